@@ -1,0 +1,45 @@
+#include "board/setup.h"
+
+#include "board/board.h"
+#include "run/random.h"
+
+namespace vq {
+
+void test_reset(State& st) {
+  st.nbest = 0;
+  st.nlbest = 0;
+  st.iend = 0;
+  st.xmbest = 0.0f;
+  st.nscl = 0;
+  st.jscl = 1;
+  for (int i = 1; i <= 4; ++i) st.lscar[i] = 0;
+}
+
+void test_setup(State& st) {
+  const Config& c = st.cfg;
+  Board& b = st.work;
+  st.movlim = c.maxmoves;
+  st.nscore = 0;
+  b.npl = st.nfixed;
+  st.moves = 0.0;
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y) b.nboard[x][y] = st.nbfix[x][y];
+  if (c.nch == 5) {
+    int corner = random_index(st, 4);
+    int s = st.nfixed + 1;
+    b.islot[corner] = s;
+    b.ixs[s] = 1;
+    b.iys[s] = 1;
+    b.nboard[1][1] = corner;
+    b.npl = s;
+    st.irot = orient_corner(st, corner, st.irot);
+    rotate_into_slot(st, corner, s, st.irot);
+  }
+  copy_classes(st, st.lclass, st.lwork);
+  for (int s = 1; s <= b.npl; ++s) {
+    int x = b.ixs[s], y = b.iys[s];
+    remove_from_classes(st, b.nboard[x][y]);
+  }
+}
+
+}  // namespace vq

@@ -1,0 +1,255 @@
+#include "input/readers.h"
+
+#include "board/board.h"
+#include "input/freeform.h"
+#include "run/stop.h"
+
+namespace vq {
+
+namespace {
+
+[[noreturn]] void fail(const char* file, const FreeReader& rd, ReadStatus s, const char* what) {
+  std::string msg = std::string(file) + ": line " + std::to_string(rd.line()) + ": ";
+  msg += s == ReadStatus::kEnd ? "end of file before " : "cannot read ";
+  msg += what;
+  throw InputError(msg);
+}
+
+// Reads one value of a statement, or fails with a message naming it.
+struct Stmt {
+  FreeReader& rd;
+  const char* file;
+  void get(int32_t& v, const char* what) {
+    ReadStatus s = rd.read_int(v);
+    if (s != ReadStatus::kOk) fail(file, rd, s, what);
+  }
+  void get(float& v, const char* what) {
+    ReadStatus s = rd.read_real(v);
+    if (s != ReadStatus::kOk) fail(file, rd, s, what);
+  }
+  void get(double& v, const char* what) {
+    ReadStatus s = rd.read_double(v);
+    if (s != ReadStatus::kOk) fail(file, rd, s, what);
+  }
+};
+
+std::string label(const char* text) {
+  std::string s(text);
+  s.resize(30, ' ');
+  return s;
+}
+
+[[noreturn]] void refuse(const char* file, const std::string& fault) {
+  throw InputError(std::string(file) + ": " + fault);
+}
+
+}  // namespace
+
+void read_configuration(State& st, Out& out, std::string_view text) {
+  Config& c = st.cfg;
+  FreeReader rd(text);
+  Stmt in{rd, kConfigFile};
+  rd.begin_statement();
+  ReadStatus s = rd.read_text(c.title, 80);
+  if (s != ReadStatus::kOk) fail(kConfigFile, rd, s, "the title");
+  rd.begin_statement();
+  in.get(c.ipuz, "ipuz");
+  in.get(c.ncalc, "ncalc");
+  in.get(c.ntol, "ntol");
+  rd.begin_statement();
+  in.get(c.nx, "nx");
+  in.get(c.ny, "ny");
+  if (c.nx > kMaxSide || c.ny > kMaxSide) {
+    out.list(FreeLine().t("  Too large size > 16").i(c.nx).i(c.ny));
+    throw RunStop{0};
+  }
+  if (c.nx < 2 || c.ny < 2)
+    refuse(kConfigFile, "board size " + std::to_string(c.nx) + " x " + std::to_string(c.ny) +
+                            " is too small (nx and ny must be at least 2)");
+  c.npuz = c.nx * c.ny;
+  c.nx1 = c.nx - 1;
+  c.ny1 = c.ny - 1;
+  c.nbord = 2 * c.nx + 2 * c.ny - 4;
+  c.nbord4 = c.nbord - 4;
+  rd.begin_statement();
+  in.get(c.cpumax, "cpumax");
+  in.get(c.maxmoves, "maxmoves");
+  in.get(c.iverb, "iverb");
+  rd.begin_statement();
+  in.get(c.pperm, "pperm");
+  in.get(c.damp, "damp");
+  rd.begin_statement();
+  in.get(c.nch, "nch");
+  in.get(c.nscar, "nscar");
+  rd.begin_statement();
+  in.get(c.nlev2, "nlev2");
+  in.get(c.xlev2, "xlev2");
+  rd.begin_statement();
+  in.get(c.nlev3, "nlev3");
+  in.get(c.xlev3, "xlev3");
+  rd.begin_statement();
+  in.get(c.limref, "limref");
+  rd.begin_statement();
+  in.get(c.ncou, "ncou");
+  in.get(c.nbi, "nbi");
+
+  out.list(FreeLine().t(c.title));
+  out.list(FreeLine().t(label(" Puzzle data and calc. type")).i(c.ipuz).i(c.ncalc));
+  out.list(FreeLine().t(label(" Tolerance on error")).i(c.ntol));
+  out.list(FreeLine().t(label(" Size nx*ny")).i(c.nx).i(c.ny));
+  out.list(FreeLine().t(label(" Total CPU time asked (hours)")).r(c.cpumax));
+  out.list(FreeLine().t(label(" Max number of moves")).d(c.maxmoves));
+  out.list(FreeLine().t(label(" Verbosity")).i(c.iverb));
+  out.list(FreeLine().t(label(" Proportions of perm and rot")).r(c.pperm));
+  out.list(FreeLine().t(label(" Damping factor")).r(c.damp));
+  out.list(FreeLine().t(label(" nch (piece at 1,1)")).i(c.nch));
+  out.list(FreeLine().t(label(" nscar")).i(c.nscar));
+  out.list(FreeLine().t(label(" level2 parameter")).i(c.nlev2).r(c.xlev2));
+  out.list(FreeLine().t(label(" level3 parameter")).i(c.nlev3).r(c.xlev3));
+  out.list(FreeLine().t(label(" limref")).i(c.limref));
+  out.list(FreeLine().t(label(" ncou")).i(c.ncou));
+  out.list(FreeLine().t(label(" nbi")).i(c.nbi));
+  c.cpumax = c.cpumax * 3600.0f;
+}
+
+void read_pieces(State& st, Out& out, std::string_view text) {
+  const Config& c = st.cfg;
+  FreeReader rd(text);
+  int32_t p = 1;
+  for (;;) {
+    rd.begin_statement();
+    int32_t v[5] = {0, 0, 0, 0, 0};
+    int first = c.ipuz == 1 ? 1 : 0;
+    bool ok = true;
+    for (int k = first; k <= 4 && ok; ++k) ok = rd.read_int(v[k]) == ReadStatus::kOk;
+    if (!ok) break;
+    if (p <= kStoredPieces) {
+      for (int k = 1; k <= 4; ++k) st.nzp[p][k] = v[k];
+      st.nlab[p] = c.ipuz == 1 ? p : v[0];
+    }
+    if (p == INT32_MAX) break;
+    ++p;
+  }
+  st.nread = p - 1;
+  out.both(format_lines(layouts::search_count, {st.nread}));
+  if (st.nread != c.npuz) {
+    out.list(FreeLine().t("npuz different from nx*ny").i(st.nread).i(c.npuz));
+    throw RunStop{0};
+  }
+  for (int q = 1; q <= c.npuz; ++q)
+    for (int k = 1; k <= 4; ++k)
+      if (st.nzp[q][k] < 0 || st.nzp[q][k] > kMaxFigure)
+        refuse(kPieceFile, "piece " + std::to_string(q) + " side " + std::to_string(k) + ": figure " +
+                               std::to_string(st.nzp[q][k]) + " is outside 0..29");
+}
+
+void read_hints(State& st, std::string_view text) {
+  const Config& c = st.cfg;
+  FreeReader rd(text);
+  Stmt in{rd, kHintFile};
+  rd.begin_statement();
+  in.get(st.nhint, "the number of hints");
+  if (st.nhint > kMaxHints) refuse(kHintFile, std::to_string(st.nhint) + " hints announced, at most 11 are allowed");
+  for (int h = 1; h <= st.nhint; ++h) {
+    rd.begin_statement();
+    in.get(st.ihp[h], "a hint piece");
+    in.get(st.ihx[h], "a hint column");
+    in.get(st.ihy[h], "a hint row");
+    in.get(st.ihr[h], "a hint rotation");
+    std::string which = "hint " + std::to_string(h) + ": ";
+    if (st.ihp[h] < 1 || st.ihp[h] > c.npuz)
+      refuse(kHintFile, which + "piece " + std::to_string(st.ihp[h]) + " is outside 1.." + std::to_string(c.npuz));
+    if (st.ihx[h] < 1 || st.ihx[h] > kMaxSide || st.ihy[h] < 1 || st.ihy[h] > kMaxSide)
+      refuse(kHintFile, which + "cell (" + std::to_string(st.ihx[h]) + ", " + std::to_string(st.ihy[h]) +
+                            ") is outside 1..16");
+  }
+  if (st.nhint < 0) st.nhint = 0;
+}
+
+void read_order(State& st, std::string_view text) {
+  FreeReader rd(text);
+  Stmt in{rd, kOrderFile};
+  rd.begin_statement();
+  in.get(st.norder, "the number of order steps");
+  if (st.norder > kMaxOrder)
+    refuse(kOrderFile, std::to_string(st.norder) + " order steps announced, at most 257 are allowed");
+  for (int i = 1; i <= st.norder; ++i) {
+    int32_t step = 0;
+    rd.begin_statement();
+    in.get(step, "a step number");
+    in.get(st.nordc[i], "the number of reference cells");
+    std::string which = "order step " + std::to_string(i) + ": ";
+    if (st.nordc[i] > kMaxRefs)
+      refuse(kOrderFile, which + std::to_string(st.nordc[i]) + " reference cells, at most 4 are allowed");
+    for (int j = 1; j <= st.nordc[i]; ++j) {
+      rd.begin_statement();
+      in.get(st.ixord[i][j], "a reference column");
+      in.get(st.iyord[i][j], "a reference row");
+      in.get(st.kord[i][j], "a reference side");
+      if (st.ixord[i][j] < 1 || st.ixord[i][j] > kMaxSide || st.iyord[i][j] < 1 || st.iyord[i][j] > kMaxSide)
+        refuse(kOrderFile, which + "reference cell (" + std::to_string(st.ixord[i][j]) + ", " +
+                               std::to_string(st.iyord[i][j]) + ") is outside 1..16");
+    }
+  }
+}
+
+void build_classes(State& st, Out& out) {
+  const Config& c = st.cfg;
+  st.maxfig = 1;
+  for (int p = 1; p <= st.nread && p <= kStoredPieces; ++p)
+    for (int k = 1; k <= 4; ++k) st.maxfig = std::max(st.maxfig, st.nzp[p][k]);
+  out.both(format_lines(layouts::figure_count, {st.maxfig + 1}));
+  for (int p = 0; p <= kRows; ++p) st.pclass[p][0] = 0;
+  for (int f = 0; f <= st.maxfig; ++f) {
+    int count = 0;
+    for (int p = f == 0 ? 5 : c.nbord + 1; p <= st.nread; ++p) {
+      const int32_t* z = st.nzp[p];
+      if (z[1] == f || z[2] == f || z[3] == f || z[4] == f) {
+        st.lclass[f][++count] = p;
+        st.pclass[p][++st.pclass[p][0]] = f;
+      }
+    }
+    st.lclass[f][0] = count;
+  }
+  int cc = st.maxfig + 1;
+  for (int p = 1; p <= 4; ++p) {
+    st.lclass[cc][p] = p;
+    st.pclass[p][++st.pclass[p][0]] = cc;
+  }
+  st.lclass[cc][0] = 4;
+  st.nclass = st.maxfig + 2;
+}
+
+void fix_pieces(State& st, Out& out) {
+  Board& b = st.work;
+  for (int x = 1; x <= kMaxSide; ++x)
+    for (int y = 1; y <= kMaxSide; ++y) st.nbfix[x][y] = 0;
+  out.list(format_lines(layouts::hint_line, {}));
+  int k = 0;
+  for (int h = 1; h <= st.nhint; ++h) {
+    ++k;
+    out.list(format_lines(layouts::hint_line, {k}));
+    st.nbfix[st.ihx[h]][st.ihy[h]] = st.ihp[h];
+    b.islot[st.ihp[h]] = k;
+    b.ixs[k] = st.ihx[h];
+    b.iys[k] = st.ihy[h];
+    st.irot = st.ihr[h];
+    rotate_into_slot(st, st.ihp[h], k, st.irot);
+  }
+  int nch = st.cfg.nch;
+  if (nch >= 1 && nch <= 4) {
+    ++k;
+    out.list(format_lines(layouts::hint_line, {k}));
+    st.nbfix[1][1] = nch;
+    b.islot[nch] = k;
+    b.ixs[k] = 1;
+    b.iys[k] = 1;
+    st.irot = orient_corner(st, nch, st.irot);
+    rotate_into_slot(st, nch, k, st.irot);
+    out.list(format_lines(layouts::five_ints, {st.nzp[nch][1], st.nzp[nch][2], st.nzp[nch][3], st.nzp[nch][4], st.irot}));
+    out.list(format_lines(layouts::five_ints, {b.nz[k][1], b.nz[k][2], b.nz[k][3], b.nz[k][4]}));
+  }
+  st.nfixed = k;
+}
+
+}  // namespace vq

@@ -1,0 +1,27 @@
+// Readers of the configuration, piece, hint and order files, the piece
+// classes and the fixed board.
+#pragma once
+
+#include <string_view>
+
+#include "board/state.h"
+#include "report/listing.h"
+
+namespace vq {
+
+inline constexpr const char* kConfigFile = "config-velquor.txt";
+inline constexpr const char* kPieceFile = "qzpieces.txt";
+inline constexpr const char* kHintFile = "qzhints.txt";
+inline constexpr const char* kOrderFile = "order.txt";
+inline constexpr const char* kListingFile = "kerbolta.imp";
+
+// Each throws InputError on input that cannot be used, and RunStop after
+// writing the message of an orderly stop.
+void read_configuration(State& st, Out& out, std::string_view text);
+void read_pieces(State& st, Out& out, std::string_view text);
+void read_hints(State& st, std::string_view text);
+void read_order(State& st, std::string_view text);
+void build_classes(State& st, Out& out);
+void fix_pieces(State& st, Out& out);
+
+}  // namespace vq

@@ -1,0 +1,7 @@
+#include "run/driver.h"
+#include "run/system_platform.h"
+
+int main() {
+  vq::SystemPlatform pf;
+  return vq::run_program(pf);
+}

@@ -1,0 +1,131 @@
+#include "run/driver.h"
+
+#include "board/setup.h"
+#include "input/readers.h"
+#include "phases/later.h"
+#include "run/random.h"
+#include "run/stop.h"
+#include "search/placement.h"
+
+namespace vq {
+
+namespace {
+
+void write_cpu_total(State& st, Out& out) {
+  out.list(FreeLine().t(" Total CPU time elapsed in seconds : ").r(cpu_used(st, out.platform())));
+  out.list("");
+}
+
+void solved_end(State& st, Out& out) {
+  Platform& pf = out.platform();
+  for (int i = 0; i < 3; ++i) out.list("");
+  out.list(FreeLine().t("    CONGRATULATION !"));
+  for (int i = 0; i < 3; ++i) out.con("");
+  out.con(FreeLine().t("    CONGRATULATION !"));
+  out.con("");
+  out.con(FreeLine().t("type 1 to continue"));
+  pf.console_read_line();
+  st.icont = 1;
+  write_date_header(out, pf.local_time());
+  write_cpu_total(st, out);
+}
+
+// Start-up and the test loop; returns the exit status of an orderly end.
+int run(State& st, Out& out) {
+  Platform& pf = out.platform();
+  const char* const names[4] = {kPieceFile, kHintFile, kConfigFile, kOrderFile};
+  std::string text[4];
+  for (int i = 0; i < 4; ++i) {
+    auto t = pf.read_file(names[i]);
+    if (!t) throw InputError(std::string(names[i]) + ": cannot open the file");
+    text[i] = std::move(*t);
+  }
+  auto sink = pf.create_file(kListingFile);
+  if (!sink) throw ListingError("cannot create the listing kerbolta.imp");
+  out.open_listing(std::move(sink));
+  write_banner(out);
+  write_date_header(out, pf.local_time());
+  st.cpu0 = static_cast<float>(pf.cpu_seconds());
+  out.list("");
+  out.list("");
+  read_configuration(st, out, text[2]);
+  read_pieces(st, out, text[0]);
+  read_hints(st, text[1]);
+  read_order(st, text[3]);
+  build_classes(st, out);
+  fix_pieces(st, out);
+  seed_from_clock(st, pf.local_time());
+  st.maxedg = 0;
+  st.ntest = 0;
+
+  const Config& c = st.cfg;
+  for (;;) {
+    test_reset(st);
+    ++st.ntest;
+    if (st.ntest - 1 > kMaxTests - 1) {
+      out.both(FreeLine().t("more than 2000000 tests - STOP"));
+      return 0;
+    }
+    seed_bookkeeping(st, out);
+    if (st.ntest % 10 == 0 && cpu_used(st, pf) > c.cpumax) {
+      out.both(FreeLine().t("CPU time budget spent - STOP"));
+      write_date_header(out, pf.local_time());
+      write_cpu_total(st, out);
+      return 0;
+    }
+    test_setup(st);
+    TestEnd end = TestEnd::kNext;
+    if (c.ncalc >= 1) {
+      end = direct_phases(st, out);
+    } else {
+      st.npr = 0;
+      st.iok = 1;
+      for (int k = 1; k <= c.npuz; ++k) st.nback[k] = st.nfail[k] = 0;
+      placement_phase(st, out);
+      if (st.best.npl >= c.limref) end = after_placement(st, out);
+    }
+    if (end == TestEnd::kSolved) {
+      solved_end(st, out);
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+int run_program(Platform& pf, State& st) {
+  Out out(pf);
+  try {
+    int status = run(st, out);
+    out.close_listing();
+    return status;
+  } catch (const RunStop& stop) {
+    try {
+      out.close_listing();
+    } catch (const ListingError& e) {
+      pf.error_write(std::string("velquor: ") + e.what());
+      return 1;
+    }
+    return stop.status;
+  } catch (const InputError& e) {
+    pf.error_write(std::string("velquor: ") + e.what());
+    try {
+      if (out.listing_open()) {
+        out.list(FreeLine().t(e.what()));
+        out.close_listing();
+      }
+    } catch (const ListingError&) {
+    }
+    return 1;
+  } catch (const ListingError& e) {
+    pf.error_write(std::string("velquor: ") + e.what());
+    return 1;
+  }
+}
+
+int run_program(Platform& pf) {
+  StatePtr st = make_state();
+  return run_program(pf, *st);
+}
+
+}  // namespace vq

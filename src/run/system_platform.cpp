@@ -1,0 +1,106 @@
+#include "run/system_platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace vq {
+
+namespace {
+
+class FileSink : public LineSink {
+ public:
+  explicit FileSink(std::FILE* f) : f_(f) {}
+  ~FileSink() override {
+    if (f_) std::fclose(f_);
+  }
+  bool write(std::string_view line) override {
+    if (!f_) return false;
+    if (std::fwrite(line.data(), 1, line.size(), f_) != line.size()) return false;
+    return std::fputc('\n', f_) != EOF;
+  }
+  bool close() override {
+    if (!f_) return true;
+    bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
+    ok = std::fclose(f_) == 0 && ok;
+    f_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+}  // namespace
+
+SystemPlatform::SystemPlatform() : console_tty_(isatty(STDOUT_FILENO) != 0) {}
+
+SystemPlatform::~SystemPlatform() { std::fflush(stdout); }
+
+LocalTime SystemPlatform::local_time() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  LocalTime t;
+  t.year = tm.tm_year + 1900;
+  t.month = tm.tm_mon + 1;
+  t.day = tm.tm_mday;
+  t.hour = tm.tm_hour;
+  t.minute = tm.tm_min;
+  t.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;
+  return t;
+}
+
+double SystemPlatform::cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void SystemPlatform::console_write(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  if (console_tty_) std::fflush(stdout);
+}
+
+void SystemPlatform::console_read_line() {
+  std::fflush(stdout);
+  int ch;
+  while ((ch = std::getchar()) != EOF && ch != '\n') {
+  }
+}
+
+void SystemPlatform::error_write(std::string_view line) {
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+std::optional<std::string> SystemPlatform::read_file(const std::string& name) {
+  struct stat sb {};
+  if (stat(name.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return std::nullopt;
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(ss).str();
+}
+
+std::unique_ptr<LineSink> SystemPlatform::create_file(const std::string& name) {
+  struct stat sb {};
+  if (lstat(name.c_str(), &sb) == 0) {
+    if (S_ISDIR(sb.st_mode)) return nullptr;
+    if (std::remove(name.c_str()) != 0) return nullptr;
+  }
+  std::FILE* f = std::fopen(name.c_str(), "wx");
+  if (!f) return nullptr;
+  return std::make_unique<FileSink>(f);
+}
+
+}  // namespace vq

@@ -1,0 +1,25 @@
+// The platform of a real run: local clock, process CPU time, standard
+// streams and files in the current directory.
+#pragma once
+
+#include "report/listing.h"
+
+namespace vq {
+
+class SystemPlatform : public Platform {
+ public:
+  SystemPlatform();
+  ~SystemPlatform() override;
+  LocalTime local_time() override;
+  double cpu_seconds() override;
+  void console_write(std::string_view line) override;
+  void console_read_line() override;
+  void error_write(std::string_view line) override;
+  std::optional<std::string> read_file(const std::string& name) override;
+  std::unique_ptr<LineSink> create_file(const std::string& name) override;
+
+ private:
+  bool console_tty_;
+};
+
+}  // namespace vq

@@ -1,0 +1,50 @@
+// An in-memory platform: input files from a map, captured console and
+// listing, a fixed time of day and a scripted CPU clock.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "report/listing.h"
+
+namespace vq::testing {
+
+class FakePlatform : public Platform {
+ public:
+  std::map<std::string, std::string> files;     // input files by name
+  std::map<std::string, std::string> written;   // files created, by name
+  std::string console;                          // everything written to the console
+  std::string errors;                           // everything written to standard error
+  LocalTime now;                                // the time of day every call returns
+  double cpu = 0.0;                             // returned by cpu_seconds()
+  double cpu_step = 0.0;                        // added after every reading
+  int console_reads = 0;
+  bool fail_listing = false;                    // create_file fails
+  long fail_after_lines = -1;                   // writes fail after this many lines
+
+  LocalTime local_time() override { return now; }
+  double cpu_seconds() override {
+    double v = cpu;
+    cpu += cpu_step;
+    return v;
+  }
+  void console_write(std::string_view line) override {
+    console.append(line);
+    console.push_back('\n');
+  }
+  void console_read_line() override { ++console_reads; }
+  void error_write(std::string_view line) override {
+    errors.append(line);
+    errors.push_back('\n');
+  }
+  std::optional<std::string> read_file(const std::string& name) override {
+    auto it = files.find(name);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+  }
+  std::unique_ptr<LineSink> create_file(const std::string& name) override;
+
+  const std::string& listing() { return written["kerbolta.imp"]; }
+};
+
+}  // namespace vq::testing
