@@ -26,6 +26,8 @@ class FreeReader {
 
   // 1-based number of the line the reader stands on (for messages).
   int line() const { return line_; }
+  // Byte offset of the reading position in the text.
+  size_t offset() const { return pos_; }
 
  private:
   // Finds the start of the next value; false at the end of the file or on
