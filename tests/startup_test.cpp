@@ -49,9 +49,9 @@ TEST(StartUp, NormalStartUpBlock) {
   if (std::getenv("VELQUOR_UPDATE_EXPECTED") == nullptr) {
     EXPECT_EQ(got, want);
   }
-  EXPECT_EQ(pf.console.substr(0, 90),
-            std::string("\n Searching for the puzzle   16\n\n\n Number of different figures + corners    5\n\n")
-                .substr(0, 90));
+  const std::string want_console =
+      "\n Searching for the puzzle   16\n\n\n Number of different figures + corners    5\n\n";
+  EXPECT_EQ(pf.console.substr(0, want_console.size()), want_console);
 }
 
 TEST(StartUp, ListingIsReplaced) {
