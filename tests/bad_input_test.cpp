@@ -218,6 +218,13 @@ const Row kRows[] = {
      "hint 2: piece 17 is outside 1..16", "qzhints.txt"},
     {"hint cell (17, 2)", [](Files& f) { f[kHnt] = "1\n14 17 2 3\n"; }, 1,
      "hint 1: cell (17, 2) is outside 1..16", "qzhints.txt"},
+    {"hint cell (10, 10) off the 4 x 4 board", [](Files& f) { f[kHnt] = "1\n14 10 10 0\n"; }, 0, nullptr, nullptr,
+     [](RunResult& r) { EXPECT_EQ(r.st->nbfix[10][10], 14); }},
+    {"corner piece as an inner hint, inner piece on the corner",
+     [](Files& f) {
+       f[kHnt] = "2\n2 2 2 0\n16 4 4 1\n";
+     },
+     0, nullptr, nullptr},
     {"hint rotation 7", [](Files& f) { f[kHnt] = "1\n14 2 2 7\n"; }, 0, nullptr, nullptr,
      [](RunResult& r) {
        // rotate_into_slot wrote nothing into the hint's slot
@@ -378,30 +385,33 @@ TEST(BadInput, InconsistentPuzzleStopsAtBudget) {
     const char* name;
     const char* line2;  // ipuz ncalc ntol
     const char* line6;  // nch nscar
+    const char* line9;  // limref
   };
   const Variant variants[] = {
-      {"placement search, corner 1 fixed", "1 0 2", "1 2"},
-      {"placement search, random corner", "1 0 2", "5 2"},
-      {"placement search, nothing fixed", "1 0 2", "0 2"},
-      {"later phases directly", "1 1 2", "1 2"},
-      {"later phases directly, kick length 2", "1 2 0", "5 2"},
+      {"placement search only", "1 0 2", "1 2", "99"},
+      {"placement search, then the later phases", "1 0 2", "1 2", "1"},
+      {"random corner", "1 0 2", "5 2", "99"},
+      {"no corner fixed", "1 0 2", "0 2", "1"},
+      {"later phases directly", "1 1 2", "1 2", "99"},
+      {"later phases directly, kick length 2", "1 2 0", "5 2", "99"},
   };
   const std::string pieces =
-      "1 2 3 4\n2 3 4 1\n1 1 2 2\n3 4 1 2\n"                          // corners
+      "1 2 3 4\n2 3 4 1\n1 1 2 2\n3 4 1 2\n"                                        // corners
       "1 2 3 4\n2 2 3 3\n4 4 1 1\n1 3 2 4\n1 2 1 2\n3 4 3 4\n2 2 2 2\n4 3 2 1\n"  // border
-      "0 1 0 2\n0 0 3 4\n0 0 0 0\n1 0 2 0\n";                          // inner
+      "0 1 0 2\n0 0 3 4\n0 0 0 0\n1 0 2 0\n";                                        // inner
   const std::string order =
       "6\n"
-      "1 2\n1 1 1\n1 1 4\n"  // above and left of (1, 1)
-      "2 1\n4 1 2\n"         // right of (4, 1)
-      "3 2\n4 4 3\n4 4 2\n"  // below and right of (4, 4)
-      "4 1\n1 4 4\n"         // left of (1, 4)
-      "5 1\n1 1 2\n"         // a sensible step
+      "1 1\n1 1 2\n"         // right of (1, 1)
+      "2 2\n1 1 1\n1 1 4\n"  // above and left of (1, 1)
+      "3 1\n4 1 2\n"         // right of (4, 1)
+      "4 2\n4 4 3\n4 4 2\n"  // below and right of (4, 4)
+      "5 1\n1 4 4\n"         // left of (1, 4)
       "6 3\n2 1 3\n1 2 2\n9 9 1\n";
   for (const Variant& v : variants) {
     SCOPED_TRACE(v.name);
     Files f = base_files();
-    f[kCfg] = with_line(with_line(with_line(*f[kCfg], 2, v.line2), 6, v.line6), 4, "0 2000 1");
+    f[kCfg] = with_line(with_line(with_line(*f[kCfg], 2, v.line2), 6, v.line6), 9, v.line9);
+    f[kCfg] = with_line(*f[kCfg], 4, "0 2000 1");
     f[kPcs] = pieces;
     f[kHnt] = "2\n13 2 2 0\n15 3 3 1\n";
     f[kOrd] = order;
