@@ -47,5 +47,10 @@ TEST(Formatted, LayoutsStopAtFirstMissingItem) {
             (std::vector<std::string>{"  Max edges attained =   24/  24"}));
 }
 
+TEST(Formatted, RealTooLargeForAnIntegerField) {
+  EXPECT_EQ(format_lines(layouts::five_ints, {1e30, 7.0, -1e300}),
+            (std::vector<std::string>{"*****    7*****"}));
+}
+
 }  // namespace
 }  // namespace vq

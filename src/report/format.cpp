@@ -137,8 +137,13 @@ std::vector<std::string> format_lines(const Layout& layout, const FmtItem* items
           }
           const FmtItem& it = items[next++];
           if (el.kind == FmtElem::kInt) {
-            int64_t v = it.is_real ? static_cast<int64_t>(it.d) : it.i;
-            cur += i_edit(v, el.width);
+            // a real too large for any integer field (or not a number) is
+            // written as asterisks, like any other overflow
+            if (it.is_real && !(std::fabs(it.d) < 1e18)) {
+              cur.append(el.width, '*');
+            } else {
+              cur += i_edit(it.is_real ? static_cast<int64_t>(it.d) : it.i, el.width);
+            }
           } else {
             cur += f12_0(it.is_real ? it.d : it.i);
           }
