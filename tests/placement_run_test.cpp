@@ -9,19 +9,24 @@
 namespace vq {
 namespace {
 
-testing::FakePlatform make_platform() {
+testing::FakePlatform make_platform(const std::string& dir = "placement4") {
   testing::FakePlatform pf;
-  testing::load_puzzle(pf, "placement4");
+  testing::load_puzzle(pf, dir);
   pf.now = LocalTime{2026, 12, 18, 9, 30, 15};
   pf.cpu_step = 0.25;  // every reading of the CPU clock moves it on
   return pf;
 }
 
+// placement4: 4 x 4, corner 1 fixed at (1,1), every test fills the board.
+// placement5: 5 x 5 with one hint and a random corner at every test
+// (nch 5), nscar 1, tests ending at the move limit or the order list's end.
 TEST(PlacementRun, ListingMatchesReviewedFile) {
-  testing::FakePlatform pf = make_platform();
-  EXPECT_EQ(run_program(pf), 0);
-  testing::expect_matches_file(pf.listing(), "placement4/expected_listing.txt");
-  testing::expect_matches_file(pf.console, "placement4/expected_console.txt");
+  for (const char* dir : {"placement4", "placement5"}) {
+    testing::FakePlatform pf = make_platform(dir);
+    EXPECT_EQ(run_program(pf), 0);
+    testing::expect_matches_file(pf.listing(), std::string(dir) + "/expected_listing.txt");
+    testing::expect_matches_file(pf.console, std::string(dir) + "/expected_console.txt");
+  }
 }
 
 TEST(PlacementRun, SameTimeOfDayGivesSameListing) {
