@@ -1,5 +1,7 @@
 #include "board/pass_start.h"
 
+#include <algorithm>
+
 #include "board/constraints.h"
 #include "search/backtrack.h"
 
@@ -9,10 +11,23 @@ namespace {
 
 // Copies the class lists of the classes in use: counts and members.
 void copy_lists(int nclass, const ClassLists& from, ClassLists& to) {
-  for (int ic = 0; ic < nclass; ++ic) {
-    const int n = from[ic][0];
-    for (int m = 0; m <= n; ++m) to[ic][m] = from[ic][m];
-  }
+  for (int ic = 0; ic < nclass; ++ic) std::copy_n(from[ic], from[ic][0] + 1, to[ic]);
+}
+
+using Cells = int32_t[kMaxSide + 1][kMaxSide + 1];
+using Rows = int32_t[kRows + 1][5];
+
+// The live part of a board: piece-to-slot index of pieces 1..npuz, slots
+// 1..npl, cells of the nx x ny board.
+void copy_live(const State& st, const int32_t* islot, const int32_t* ixs, const int32_t* iys, const Rows& nz,
+               int npl, const Cells& nboard, int32_t* islot2, int32_t* ixs2, int32_t* iys2, Rows& nz2,
+               Cells& nboard2) {
+  const Config& c = st.cfg;
+  std::copy_n(islot + 1, c.npuz, islot2 + 1);
+  std::copy_n(ixs + 1, npl, ixs2 + 1);
+  std::copy_n(iys + 1, npl, iys2 + 1);
+  if (npl > 0) std::copy_n(&nz[1][0], 5 * npl, &nz2[1][0]);
+  for (int x = 1; x <= c.nx; ++x) std::copy_n(&nboard[x][1], c.ny, &nboard2[x][1]);
 }
 
 enum class Step { kCell, kNoCell, kNotFree };
@@ -74,27 +89,17 @@ void border_figure_diagnostic(State& st, Out& out) {
 
 void save_level(State& st, int level) {
   if (level < 0 || level > kMaxOrder) return;
-  const Config& c = st.cfg;
   const Board& b = st.work;
   LevelRecord& r = st.lvsave[level];
   r.test = st.ntest;
   r.npl = b.npl;
   r.nscore = st.nscore;
-  for (int p = 1; p <= c.npuz; ++p) r.islot[p] = b.islot[p];
-  for (int s = 1; s <= b.npl; ++s) {
-    r.ixs[s] = b.ixs[s];
-    r.iys[s] = b.iys[s];
-    for (int k = 1; k <= 4; ++k) r.nz[s][k] = b.nz[s][k];
-  }
+  copy_live(st, b.islot, b.ixs, b.iys, b.nz, b.npl, b.nboard, r.islot, r.ixs, r.iys, r.nz, r.nboard);
   copy_lists(st.nclass, st.lwork, r.lwork);
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) r.nboard[x][y] = b.nboard[x][y];
   r.nscl = st.nscl;
   r.jscl = st.jscl;
-  for (int j = 1; j <= st.nscl; ++j) {
-    r.iscl[j] = st.iscl[j];
-    r.kscl[j] = st.kscl[j];
-  }
+  std::copy_n(st.iscl + 1, st.nscl, r.iscl + 1);
+  std::copy_n(st.kscl + 1, st.nscl, r.kscl + 1);
 }
 
 int restore_level(State& st, Out& out, int level) {
@@ -106,21 +111,12 @@ int restore_level(State& st, Out& out, int level) {
   Board& b = st.work;
   b.npl = r.npl;
   st.nscore = r.nscore;
-  for (int p = 1; p <= c.npuz; ++p) b.islot[p] = r.islot[p];
-  for (int s = 1; s <= b.npl; ++s) {
-    b.ixs[s] = r.ixs[s];
-    b.iys[s] = r.iys[s];
-    for (int k = 1; k <= 4; ++k) b.nz[s][k] = r.nz[s][k];
-  }
+  copy_live(st, r.islot, r.ixs, r.iys, r.nz, r.npl, r.nboard, b.islot, b.ixs, b.iys, b.nz, b.nboard);
   copy_lists(st.nclass, r.lwork, st.lwork);
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) b.nboard[x][y] = r.nboard[x][y];
   st.nscl = r.nscl;
   st.jscl = r.jscl;
-  for (int j = 1; j <= st.nscl; ++j) {
-    st.iscl[j] = r.iscl[j];
-    st.kscl[j] = r.kscl[j];
-  }
+  std::copy_n(r.iscl + 1, r.nscl, st.iscl + 1);
+  std::copy_n(r.kscl + 1, r.nscl, st.kscl + 1);
   st.npr = l + 1;
   if (st.npr > c.npuz) out.con(FreeLine().t("0 npr > nxmax").i(st.npr));
   return l;

@@ -89,6 +89,7 @@ void accept_placement(State& st, Out& out, bool looked_ahead) {
   if (st.nscore > st.nbest) {
     copy_best(st);
     st.nbest = st.nscore;
+    ++st.nbrec;
     st.xmbest = static_cast<float>(st.moves);
     if (c.iverb >= 1) {
       out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
