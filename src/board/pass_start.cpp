@@ -2,33 +2,14 @@
 
 #include <algorithm>
 
+#include "board/board.h"
+
 #include "board/constraints.h"
 #include "search/backtrack.h"
 
 namespace vq {
 
 namespace {
-
-// Copies the class lists of the classes in use: counts and members.
-void copy_lists(int nclass, const ClassLists& from, ClassLists& to) {
-  for (int ic = 0; ic < nclass; ++ic) std::copy_n(from[ic], from[ic][0] + 1, to[ic]);
-}
-
-using Cells = int32_t[kMaxSide + 1][kMaxSide + 1];
-using Rows = int32_t[kRows + 1][5];
-
-// The live part of a board: piece-to-slot index of pieces 1..npuz, slots
-// 1..npl, cells of the nx x ny board.
-void copy_live(const State& st, const int32_t* islot, const int32_t* ixs, const int32_t* iys, const Rows& nz,
-               int npl, const Cells& nboard, int32_t* islot2, int32_t* ixs2, int32_t* iys2, Rows& nz2,
-               Cells& nboard2) {
-  const Config& c = st.cfg;
-  std::copy_n(islot + 1, c.npuz, islot2 + 1);
-  std::copy_n(ixs + 1, npl, ixs2 + 1);
-  std::copy_n(iys + 1, npl, iys2 + 1);
-  if (npl > 0) std::copy_n(&nz[1][0], 5 * npl, &nz2[1][0]);
-  for (int x = 1; x <= c.nx; ++x) std::copy_n(&nboard[x][1], c.ny, &nboard2[x][1]);
-}
 
 enum class Step { kCell, kNoCell, kNotFree };
 
@@ -94,8 +75,8 @@ void save_level(State& st, int level) {
   r.test = st.ntest;
   r.npl = b.npl;
   r.nscore = st.nscore;
-  copy_live(st, b.islot, b.ixs, b.iys, b.nz, b.npl, b.nboard, r.islot, r.ixs, r.iys, r.nz, r.nboard);
-  copy_lists(st.nclass, st.lwork, r.lwork);
+  copy_live_board(st.cfg, b.npl, b, r);
+  copy_classes(st, st.lwork, r.lwork);
   r.nscl = st.nscl;
   r.jscl = st.jscl;
   std::copy_n(st.iscl + 1, st.nscl, r.iscl + 1);
@@ -111,8 +92,8 @@ int restore_level(State& st, Out& out, int level) {
   Board& b = st.work;
   b.npl = r.npl;
   st.nscore = r.nscore;
-  copy_live(st, r.islot, r.ixs, r.iys, r.nz, r.npl, r.nboard, b.islot, b.ixs, b.iys, b.nz, b.nboard);
-  copy_lists(st.nclass, r.lwork, st.lwork);
+  copy_live_board(st.cfg, r.npl, r, b);
+  copy_classes(st, r.lwork, st.lwork);
   st.nscl = r.nscl;
   st.jscl = r.jscl;
   std::copy_n(r.iscl + 1, r.nscl, st.iscl + 1);

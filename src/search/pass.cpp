@@ -55,21 +55,6 @@ inline bool rejected(const State& st, int p) {
   return false;
 }
 
-void copy_best(State& st) {
-  const Config& c = st.cfg;
-  const Board& w = st.work;
-  Board& b = st.best;
-  for (int p = 1; p <= c.npuz; ++p) b.islot[p] = w.islot[p];
-  for (int s = 1; s <= w.npl; ++s) {
-    b.ixs[s] = w.ixs[s];
-    b.iys[s] = w.iys[s];
-    for (int k = 1; k <= 4; ++k) b.nz[s][k] = w.nz[s][k];
-  }
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) b.nboard[x][y] = w.nboard[x][y];
-  b.npl = w.npl;
-}
-
 }  // namespace
 
 void accept_placement(State& st, Out& out, bool looked_ahead) {
@@ -87,7 +72,8 @@ void accept_placement(State& st, Out& out, bool looked_ahead) {
   cell_edge_count(st.ix, st.iy, matched, mismatched, b, c.nx, c.ny);
   st.nscore += matched;
   if (st.nscore > st.nbest) {
-    copy_best(st);
+    copy_live_board(c, b.npl, b, st.best);
+    st.best.npl = b.npl;
     st.nbest = st.nscore;
     ++st.nbrec;
     st.xmbest = static_cast<float>(st.moves);
