@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "board/board.h"
-
 #include "board/constraints.h"
 #include "search/backtrack.h"
 

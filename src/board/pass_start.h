@@ -20,9 +20,9 @@ int restore_level(State& st, Out& out, int level);
 // order list (iend = 4).
 void pass_start_cycles(State& st, Out& out);
 
-// One choice of a cell and its pass (step 6 of a cycle after iok := 0): a
-// scarce-list step or an order step, the common end, skips to the next level
-// while the cell is not free.
+// The second half of a cycle, once iok is 0: a scarce-list step or an order
+// step, the border-figure check, then the pass; while the chosen cell is not
+// free, the order step of the next level follows.
 void choose_and_fill(State& st, Out& out);
 
 }  // namespace vq
