@@ -247,5 +247,21 @@ TEST(PlacementPass, EqualScoreOrVerbosityZeroWritesNothing) {
   }
 }
 
+TEST(PlacementPass, NoPassWhenEverySlotIsInUse) {
+  // Possible only with hints stacked on one cell: the slot tables are full.
+  SearchFixture f(5, 5, pieces_with({{10, 3, 7, 8}}));
+  f.put(17, 3, 4, 0);
+  f.put(18, 2, 3, 0);
+  f.st.ned[1] = 1;
+  f.st.nfi[1] = 7;
+  ASSERT_TRUE(collect_constraints(f.st, 3, 4));
+  f.st.work.npl = kRows;
+  const int32_t seed = f.st.iseed;
+  dispatch_pass(f.st, f.out);
+  EXPECT_EQ(f.st.iok, 0);
+  EXPECT_EQ(f.st.iseed, seed);
+  EXPECT_EQ(f.st.work.nboard[3][3], 0);
+}
+
 }  // namespace
 }  // namespace vq

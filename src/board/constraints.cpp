@@ -103,6 +103,12 @@ bool collect_constraints(State& st, int xk, int yk) {
 }
 
 void dispatch_pass(State& st, Out& out) {
+  // Hints stacked on one cell can leave more slots in use than cells taken;
+  // a pass never writes a slot past the tables.
+  if (st.work.npl >= kRows) {
+    st.iok = 0;
+    return;
+  }
   switch (st.ncon) {
     case 4: placement_pass(st, out, 4); break;
     case 3: placement_pass(st, out, 3); break;

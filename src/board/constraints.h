@@ -14,7 +14,8 @@ namespace vq {
 // ixe/iye/ise 1..nempty and returns true.
 bool collect_constraints(State& st, int xk, int yk);
 
-// Runs the placement pass for the number of entries: 4, 3, 2, else 1.
+// Runs the placement pass for the number of entries: 4, 3, 2, else 1
+// (none, with iok = 0, when every slot of the tables is in use).
 void dispatch_pass(State& st, Out& out);
 
 }  // namespace vq
