@@ -51,10 +51,11 @@ void look_ahead(State& st, int slot, int i) {
     count = list[0];
   } else {
     for (int k = 1; k <= n; ++k) nop[k] = opposite(ned[k]);
+    const FitTest fit(nfi, nop, n);
     // Only "none", "at most nscar" and "more" matter: stop once decided.
     const int enough = c.nscar < 1 ? 1 : c.nscar + 1;
     for (int m = 1; m <= list[0] && count < enough; ++m)
-      if (fits_some_rotation(st, list[m], nfi, nop, n)) ++count;
+      if (fit.fits_some_rotation(st.nzp[list[m]])) ++count;
   }
   if (count == 0)
     st.ldead[i] = 1;

@@ -93,9 +93,10 @@ void placement_pass(State& st, Out& out, int known) {
     return;
   }
   opposite_sides(st.ned, st.nop);
+  const FitTest fit(st.nfi, st.nop, known);
   st.ncand = 0;
   for (int m = 1; m <= list[0]; ++m)
-    if (fits_some_rotation(st, list[m], st.nfi, st.nop, known)) st.lcand[++st.ncand] = list[m];
+    if (fit.fits_some_rotation(st.nzp[list[m]])) st.lcand[++st.ncand] = list[m];
   if (st.ncand == 0) {
     st.iok = 0;
     return;
@@ -105,7 +106,7 @@ void placement_pass(State& st, Out& out, int known) {
   for (;;) {
     const int slot = trial_place(st);
     for (int rot = 3; rot >= 0; --rot)
-      if (fits(st, st.ncur, rot, st.nfi, st.nop, known)) st.kedge = mod4(st.nop[1] - 1 - rot) + 1;
+      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = mod4(st.nop[1] - 1 - rot) + 1;
     st.irot = mod4(st.nop[1] - st.kedge);
     rotate_into_slot(st, st.ncur, slot, st.irot);
     remove_from_classes(st, st.ncur, &undo);
