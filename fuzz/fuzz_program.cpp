@@ -2,7 +2,7 @@
 // files. The input is split at lines "=====" into the configuration, the
 // piece, hint and order files (a file after the last separator is
 // missing); the configuration is bounded by bound_config (CPU budget 0,
-// at most 20 moves, limref 999) so that a run ends at test 10 at the
+// at most 200 moves, limref 999) so that a run ends at test 10 at the
 // latest.
 #include <cstdint>
 

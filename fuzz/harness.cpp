@@ -118,7 +118,7 @@ std::string bound_config(std::string_view text) {
   size_t a4 = rd.offset();
   if (!ok(rd.read_real(f1)) || !ok(rd.read_double(d)) || !ok(rd.read_int(i3))) return std::string(text);
   size_t b4 = rd.offset();
-  std::string line4 = "0 " + number(d < 20.0 ? d : 20.0) + " " + std::to_string(i3) + " ";
+  std::string line4 = "0 " + number(d < kMaxMoves ? d : kMaxMoves) + " " + std::to_string(i3) + " ";
   std::string head = std::string(text.substr(0, a4)) + line4;
   // lines 5 to 8, then line 9
   rd.begin_statement();

@@ -52,13 +52,14 @@ Files split_files(const uint8_t* data, size_t size);
 
 // Rewrites a configuration text so that a run on it stays short: the
 // statement of line 4 (cpumax, maxmoves, iverb) becomes "0 M iverb" with
-// M = min(maxmoves, 20), and the statement of line 9 (limref) becomes
-// "999", so that the placement search of a test ends after at most 20
+// M = min(maxmoves, kMaxMoves), and the statement of line 9 (limref) becomes
+// "999", so that the placement search of a test ends after at most 200
 // moves, the later phases are entered only with ncalc >= 1 (where the kick
 // phase is bounded by maxmoves), and the budget check of test 10 stops the
 // run. The statements are found with the program's own free-form reader;
 // when a statement before them cannot be read the text is returned
 // unchanged from there on (the run then ends at that input error).
+inline constexpr double kMaxMoves = 200.0;
 std::string bound_config(std::string_view text);
 
 // Runs the whole program in memory on these files with a fixed time of
