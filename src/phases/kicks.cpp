@@ -26,6 +26,15 @@ void restore_kick_copy(State& st) {
     for (int y = 1; y <= c.ny; ++y) w.nboard[x][y] = k.nboard[x][y];
 }
 
+bool end_of_kick(State& st) {
+  st.ndelta = st.nscore - st.nscore0;
+  float r = random_draw(st);
+  if (st.ndelta >= 0 || (r <= st.pworse && st.ndelta >= -st.cfg.ntol)) return true;
+  restore_kick_copy(st);
+  st.nscore = st.nscore0;
+  return false;
+}
+
 namespace {
 
 enum class MoveEnd { kDone, kPhaseOver, kAbandoned };
@@ -124,16 +133,7 @@ PhaseEnd kick_phase(State& st, Out& out) {
         break;
       }
     }
-    if (!complete) {
-      st.ndelta = st.nscore - st.nscore0;
-      float r = random_draw(st);
-      bool accept = st.ndelta >= 0 || (r <= st.pworse && st.ndelta >= -c.ntol);
-      if (!accept) {
-        restore_kick_copy(st);
-        st.nscore = st.nscore0;
-        continue;
-      }
-    }
+    if (!complete && !end_of_kick(st)) continue;
     if (st.nscore <= st.nlbest) continue;
     record_new_best(st, out);
     if (st.nbad == 0) return PhaseEnd::kDone;

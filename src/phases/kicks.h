@@ -16,4 +16,9 @@ PhaseEnd kick_phase(State& st, Out& out);
 void take_kick_copy(State& st);
 void restore_kick_copy(State& st);
 
+// Judges a kick that did not reach ntotal (one draw r): it stays when
+// nscore did not fall below nscore0, or when r <= pworse and the loss is
+// at most ntol; otherwise the kick copy is restored and nscore := nscore0.
+bool end_of_kick(State& st);
+
 }  // namespace vq
