@@ -109,7 +109,9 @@ TEST_F(FinalTest, NoMismatchLeftAfterRemoval) {
       for (int k = 1; k <= 4; ++k) EXPECT_EQ(b.nz[s][k], before.nz[s][k]);
     for (int x = 1; x <= 6; ++x)
       for (int y = 1; y <= 5; ++y)
-        if (b.nboard[x][y] != 0) EXPECT_EQ(b.nboard[x][y], before.nboard[x][y]);
+        if (b.nboard[x][y] != 0) {
+          EXPECT_EQ(b.nboard[x][y], before.nboard[x][y]);
+        }
   }
 }
 
