@@ -17,7 +17,7 @@ class FakePlatform : public Platform {
   std::string errors;                           // everything written to standard error
   LocalTime now;                                // the time of day every call returns
   double cpu = 0.0;                             // returned by cpu_seconds()
-  double cpu_step = 0.0;                        // added after every reading
+  double cpu_step = 0.001;                      // added after every reading
   int console_reads = 0;
   bool fail_listing = false;                    // create_file fails
   long fail_after_lines = -1;                   // writes fail after this many lines

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "run/random.h"
+#include "support/fake_platform.h"
+
+namespace vq {
+namespace {
+
+TEST(RandomDraw, MinimalStandardSequence) {
+  StatePtr st = make_state();
+  st->iseed = 1;
+  const int32_t states[] = {16807, 282475249, 1622650073, 984943658, 1144108930};
+  float first = random_draw(*st);
+  EXPECT_EQ(st->iseed, states[0]);
+  EXPECT_NEAR(first, 7.8264e-6f, 1e-9f);
+  for (int k = 1; k < 5; ++k) {
+    random_draw(*st);
+    EXPECT_EQ(st->iseed, states[k]);
+  }
+}
+
+TEST(RandomDraw, LargestStatesGiveOne) {
+  StatePtr st = make_state();
+  // the state before 2147483646 is the one whose successor it is; test the
+  // scaling directly on the boundary states
+  auto scaled = [](int32_t s) { return static_cast<float>(static_cast<double>(s) * (1.0 / 2147483647.0)); };
+  EXPECT_EQ(scaled(2147483646), 1.0f);
+  EXPECT_EQ(scaled(2147483583), 1.0f);
+  EXPECT_EQ(scaled(2147483582), 0.99999994f);
+  // a draw that lands on 2147483646: 16807 * x = -1 mod m, x = m - inverse
+  st->iseed = 2147483647 - 1407677000;  // 16807 * 1407677000 = 1 (mod 2^31-1)
+  EXPECT_EQ(random_draw(*st), 1.0f);
+  EXPECT_EQ(st->iseed, 2147483646);
+}
+
+TEST(RandomIndex, BoundaryDraws) {
+  StatePtr st = make_state();
+  st->iseed = 2147483647 - 1407677000;  // next draw is exactly 1.0
+  EXPECT_EQ(random_index(*st, 4), 4);
+}
+
+TEST(SeedFromClock, MidnightAndLastSecond) {
+  StatePtr st = make_state();
+  LocalTime t;
+  seed_from_clock(*st, t);
+  EXPECT_EQ(st->iseed, 1);
+  t.hour = 23;
+  t.minute = 59;
+  t.second = 59;
+  seed_from_clock(*st, t);
+  EXPECT_EQ(st->iseed, 172799);
+}
+
+// Tests that start from the seeds in `starts` (test t starts with
+// starts[t-1] unless a reseed replaced it); returns the console.
+std::string run_bookkeeping(State& st, const std::vector<int32_t>& starts, LocalTime clock) {
+  testing::FakePlatform pf;
+  pf.now = clock;
+  Out out(pf);
+  for (int32_t s : starts) {
+    ++st.ntest;
+    st.iseed = s;
+    seed_bookkeeping(st, out);
+  }
+  return pf.console;
+}
+
+TEST(SeedBookkeeping, RepeatedSeedIsReplaced) {
+  StatePtr st = make_state();
+  LocalTime clock;
+  clock.second = 10;  // reseed gives 21
+  std::string con = run_bookkeeping(*st, {101, 102, 103, 104, 103}, clock);
+  EXPECT_EQ(con, " reinit iseed at test           5\n");
+  EXPECT_EQ(st->iseed, 21);
+  EXPECT_EQ(st->lseed[5], 103);  // the recorded value stays
+}
+
+TEST(SeedBookkeeping, ScanGoesOnWithTheNewSeed) {
+  // test 4 repeats test 1; the clock seed (21) then equals test 2's seed,
+  // found further on in the scan; test 3's seed 21 comes after test 2 and
+  // matches too; the scan never looks back at test 1.
+  StatePtr st = make_state();
+  LocalTime clock;
+  clock.second = 10;
+  std::string con = run_bookkeeping(*st, {7, 21, 21, 7}, clock);
+  // test 3 repeats test 2 (one line), test 4: test 1, then test 2, then test 3
+  EXPECT_EQ(con,
+            " reinit iseed at test           3\n"
+            " reinit iseed at test           4\n"
+            " reinit iseed at test           4\n"
+            " reinit iseed at test           4\n");
+}
+
+TEST(SeedBookkeeping, NoDuplicateNoMessage) {
+  StatePtr st = make_state();
+  std::string con = run_bookkeeping(*st, {1, 2, 3, 4, 5, 6}, LocalTime{});
+  EXPECT_EQ(con, "");
+}
+
+}  // namespace
+}  // namespace vq
