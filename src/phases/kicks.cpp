@@ -1,30 +1,28 @@
 #include "phases/kicks.h"
 
+#include <cstring>
+
 #include "board/board.h"
 #include "phases/moves.h"
 #include "run/random.h"
 
 namespace vq {
 
-void take_kick_copy(State& st) {
-  const Config& c = st.cfg;
-  const Board& w = st.work;
-  Board& k = st.kick;
-  for (int p = 1; p <= c.npuz; ++p) k.islot[p] = w.islot[p];
-  for (int s = 1; s <= w.npl; ++s) copy_row(w.nz[s], k.nz[s]);
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) k.nboard[x][y] = w.nboard[x][y];
+namespace {
+
+// Copies the live part of a board: islot of pieces 1..npuz, rows 1..npl
+// of nz and the cells of columns 1..nx, rows 1..ny.
+void copy_live(const Config& c, const Board& from, Board& to, int npl) {
+  std::memcpy(&to.islot[1], &from.islot[1], sizeof(int32_t) * c.npuz);
+  if (npl > 0) std::memcpy(&to.nz[1][0], &from.nz[1][0], sizeof(from.nz[0]) * npl);
+  for (int x = 1; x <= c.nx; ++x) std::memcpy(&to.nboard[x][1], &from.nboard[x][1], sizeof(int32_t) * c.ny);
 }
 
-void restore_kick_copy(State& st) {
-  const Config& c = st.cfg;
-  Board& w = st.work;
-  const Board& k = st.kick;
-  for (int p = 1; p <= c.npuz; ++p) w.islot[p] = k.islot[p];
-  for (int s = 1; s <= w.npl; ++s) copy_row(k.nz[s], w.nz[s]);
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) w.nboard[x][y] = k.nboard[x][y];
-}
+}  // namespace
+
+void take_kick_copy(State& st) { copy_live(st.cfg, st.work, st.kick, st.work.npl); }
+
+void restore_kick_copy(State& st) { copy_live(st.cfg, st.kick, st.work, st.work.npl); }
 
 bool end_of_kick(State& st) {
   st.ndelta = st.nscore - st.nscore0;
