@@ -44,10 +44,10 @@ std::map<int, Piece> read_pieces(const std::string& dir, int ipuz, int npuz) {
   return m;
 }
 
-// The table of labels that follows "FINAL LIST OF POSITIONS :".
+// The table of labels that follows the last "FINAL LIST OF POSITIONS :".
 std::vector<std::vector<int>> final_table(const std::string& listing, int nx, int ny) {
   std::vector<std::vector<int>> t;
-  size_t at = listing.find("FINAL LIST OF POSITIONS :");
+  size_t at = listing.rfind("FINAL LIST OF POSITIONS :");
   if (at == std::string::npos) return t;
   at = listing.find("Table with all pieces :", at);
   if (at == std::string::npos) return t;
@@ -169,6 +169,27 @@ TEST(LaterRun, KicksThenNextAttemptUntilTheBudget) {
   EXPECT_EQ(pf.console_reads, 0);
   expect_matches_file(pf.listing(), "kicks_next/expected_listing.txt");
   expect_matches_file(pf.console, "kicks_next/expected_console.txt");
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+// The bundled example is solved by the program itself, whatever the time
+// of day that seeds it.
+TEST(BundledExample, SolvedAtAnyTimeOfDay) {
+  for (int hour : {0, 9, 13, 23}) {
+    FakePlatform pf;
+    pf.now = LocalTime{2026, 1, 2, hour, 17 + hour, 41 - hour};
+    pf.cpu_step = 0.001;
+    load_puzzle(pf, "../../examples/small");
+    EXPECT_EQ(run_program(pf), 0);
+    EXPECT_EQ(pf.console_reads, 1) << hour;
+    EXPECT_NE(pf.listing().find("     CONGRATULATION !"), std::string::npos) << hour;
+    EXPECT_EQ(final_list_fault(pf.listing(), "../../examples/small", 1, 5, 5), "") << hour;
+  }
 }
 
 }  // namespace
