@@ -26,8 +26,21 @@ struct MoveUndo {
   int32_t row1[5], row2[5];
 };
 
-// Mismatched sides of cell (x, y) of the working board; 0 when empty.
-inline int bad(const State& st, int x, int y) { return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny); }
+// Mismatched sides of cell (x, y) of the working board; 0 when empty. The
+// same count as cell_edge_count, inline for the moves.
+inline int bad(const State& st, int x, int y) {
+  const Board& b = st.work;
+  int p = b.nboard[x][y];
+  if (p == 0) return 0;
+  const int32_t* a = b.nz[b.islot[p]];
+  int n = 0;
+  int q;
+  if (y > 1 && (q = b.nboard[x][y - 1]) != 0) n += a[1] != b.nz[b.islot[q]][3];
+  if (x < st.cfg.nx && (q = b.nboard[x + 1][y]) != 0) n += a[2] != b.nz[b.islot[q]][4];
+  if (y < st.cfg.ny && (q = b.nboard[x][y + 1]) != 0) n += a[3] != b.nz[b.islot[q]][1];
+  if (x > 1 && (q = b.nboard[x - 1][y]) != 0) n += a[4] != b.nz[b.islot[q]][2];
+  return n;
+}
 
 inline bool adjacent(int x1, int y1, int x2, int y2) {
   int dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
