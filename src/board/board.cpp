@@ -35,10 +35,7 @@ void restore_to_classes(State& st, int p, const ClassRemoval& undo) {
 }
 
 void copy_classes(const State& st, const ClassLists& from, ClassLists& to) {
-  for (int ic = 0; ic < st.nclass; ++ic) {
-    int n = from[ic][0];
-    for (int m = 0; m <= n; ++m) to[ic][m] = from[ic][m];
-  }
+  for (int ic = 0; ic < st.nclass; ++ic) std::copy_n(from[ic], from[ic][0] + 1, to[ic]);
 }
 
 }  // namespace vq

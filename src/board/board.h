@@ -2,6 +2,8 @@
 // orientation, the standard placement and the working class lists.
 #pragma once
 
+#include <algorithm>
+
 #include "board/state.h"
 
 namespace vq {
@@ -59,6 +61,17 @@ void restore_to_classes(State& st, int p, const ClassRemoval& undo);
 
 // Copies the class lists (counts and members 1..count of the classes in use).
 void copy_classes(const State& st, const ClassLists& from, ClassLists& to);
+
+// Copies the live part of a board record (a Board or a level record):
+// piece-to-slot index of pieces 1..npuz, slots 1..npl, the nx x ny cells.
+template <class From, class To>
+void copy_live_board(const Config& c, int npl, const From& from, To& to) {
+  std::copy_n(from.islot + 1, c.npuz, to.islot + 1);
+  std::copy_n(from.ixs + 1, npl, to.ixs + 1);
+  std::copy_n(from.iys + 1, npl, to.iys + 1);
+  if (npl > 0) std::copy_n(&from.nz[1][0], 5 * npl, &to.nz[1][0]);
+  for (int x = 1; x <= c.nx; ++x) std::copy_n(&from.nboard[x][1], c.ny, &to.nboard[x][1]);
+}
 
 // Cell kind by position: 2 corner, 1 border (not a corner), 0 inner.
 inline int cell_kind(const Config& c, int x, int y) {

@@ -161,6 +161,7 @@ struct State {
   int32_t nrej;
   int32_t ncur;
   int32_t kedge;
+  int64_t nbrec;  // best boards recorded by the placement passes in the run
   LevelRecord lvsave[kMaxOrder + 1];  // levels 0..257
 
   // later phases

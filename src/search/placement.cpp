@@ -1,8 +1,17 @@
 #include "search/placement.h"
 
+#include "board/pass_start.h"
+
 namespace vq {
 
-// Placeholder until the placement search lands: the phase ends at once.
-void placement_phase(State& st, Out&) { st.iend = 3; }
+void placement_phase(State& st, Out& out) {
+  // Levels past the board size (a long order list) count failures too;
+  // every test starts them from zero like the others.
+  for (int k = st.cfg.npuz + 1; k <= kRows; ++k) st.nback[k] = st.nfail[k] = 0;
+  // The set-up state is level 0: a restore of a level not saved in this
+  // test falls back to the nearest lower level saved in it, at worst this.
+  save_level(st, 0);
+  pass_start_cycles(st, out);
+}
 
 }  // namespace vq

@@ -1,0 +1,66 @@
+#include "search/lookahead.h"
+
+#include "board/board.h"
+
+namespace vq {
+
+void look_ahead(State& st, int slot, int i) {
+  const Config& c = st.cfg;
+  const Board& b = st.work;
+  st.ldead[i] = 0;
+  const int x = st.ixe[i], y = st.iye[i];
+  const int tx = b.ixs[slot], ty = b.iys[slot];  // the cell of the piece on trial
+
+  // Constraint entries of the neighbour: figure and the side that faces it.
+  int32_t nfi[7], ned[7], nop[7];
+  int n = 1;
+  nfi[1] = b.nz[slot][st.ise[i]];
+  ned[1] = st.ise[i];
+  auto neighbour = [&](int cx, int cy, int facing) {
+    if (cx == tx && cy == ty) return;
+    int q = b.nboard[cx][cy];
+    if (q == 0) return;
+    ++n;
+    ned[n] = facing;
+    nfi[n] = b.nz[b.islot[q]][facing];
+  };
+  if (y > 1) neighbour(x, y - 1, 3);
+  if (x < c.nx) neighbour(x + 1, y, 4);
+  if (y < c.ny) neighbour(x, y + 1, 1);
+  if (x > 1) neighbour(x - 1, y, 2);
+  auto edge = [&](int e) {
+    ++n;
+    ned[n] = e;
+    nfi[n] = 0;
+  };
+  if (y == 1) edge(3);
+  if (y == c.ny) edge(1);
+  if (x == 1) edge(2);
+  if (x == c.nx) edge(4);
+
+  const int kind = cell_kind(c, x, y);
+  const int cls = kind == 0 ? nfi[1] : (kind == 1 ? 0 : st.nclass - 1);
+  st.lscar[i] = 0;
+  const int32_t* list = st.lwork[cls];
+  if (list[0] == 0) {
+    st.ldead[i] = 1;
+    return;
+  }
+  int count = 0;
+  if (n == 1) {
+    count = list[0];
+  } else {
+    for (int k = 1; k <= n; ++k) nop[k] = opposite(ned[k]);
+    const FitTest fit(nfi, nop, n);
+    // Only "none", "at most nscar" and "more" matter: stop once decided.
+    const int enough = c.nscar < 1 ? 1 : c.nscar + 1;
+    for (int m = 1; m <= list[0] && count < enough; ++m)
+      if (fit.fits_some_rotation(st.nzp[list[m]])) ++count;
+  }
+  if (count == 0)
+    st.ldead[i] = 1;
+  else if (count <= c.nscar)
+    st.lscar[i] = 1;
+}
+
+}  // namespace vq

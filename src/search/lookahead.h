@@ -1,0 +1,44 @@
+// The fit test shared by the placement passes and the look-ahead, and the
+// look-ahead on the empty neighbours of a piece on trial.
+#pragma once
+
+#include "board/state.h"
+
+namespace vq {
+
+// Side of a piece that lies on board side `side` when the piece is turned
+// by `rot` quarter turns clockwise.
+inline int turned_side(int side, int rot) { return (((side - 1 - rot) % 4 + 4) % 4) + 1; }
+
+// The fit test for one set of entries k = 1..n, each a required figure
+// nfi[k] and the side nop[k] of the cell that faces it: a piece with sides z
+// fits in rotation rot when z[((nop[k] - 1 - rot) mod 4) + 1] = nfi[k] for
+// every entry. The piece side each entry reads is worked out once per
+// rotation; a search for a fitting rotation tries 3, 2, 1, 0.
+struct FitTest {
+  int n = 0;
+  int32_t nfi[5] = {};
+  int8_t side[4][5] = {};  // [rot][entry]: side of the piece that faces the entry
+
+  FitTest(const int32_t* fig, const int32_t* nop, int count) : n(count) {
+    for (int k = 1; k <= n; ++k) {
+      nfi[k] = fig[k];
+      for (int rot = 0; rot < 4; ++rot) side[rot][k] = static_cast<int8_t>(turned_side(nop[k], rot));
+    }
+  }
+  bool fits(const int32_t* z, int rot) const {
+    for (int k = 1; k <= n; ++k)
+      if (z[side[rot][k]] != nfi[k]) return false;
+    return true;
+  }
+  bool fits_some_rotation(const int32_t* z) const {
+    return fits(z, 3) || fits(z, 2) || fits(z, 1) || fits(z, 0);
+  }
+};
+
+// Look-ahead for empty neighbour i (1..nempty) of the cell whose piece on
+// trial is in `slot`: sets ldead[i] (no available piece fits the neighbour)
+// and lscar[i] (at most nscar pieces fit it). Changes nothing else.
+void look_ahead(State& st, int slot, int i);
+
+}  // namespace vq

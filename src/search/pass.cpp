@@ -1,0 +1,177 @@
+#include "search/pass.h"
+
+#include "board/board.h"
+#include "report/board_report.h"
+#include "run/random.h"
+#include "search/edge_count.h"
+#include "search/lookahead.h"
+
+namespace vq {
+
+namespace {
+
+inline int mod4(int v) { return ((v % 4) + 4) % 4; }
+
+// The class that serves the cell: its first constraint's figure for an
+// inner cell, the border class, or the corner class.
+inline int cell_class(const State& st) {
+  return st.kcell == 0 ? st.nfi[1] : (st.kcell == 1 ? 0 : st.nclass - 1);
+}
+
+// Trial placement of ncur into the next slot (rotation set afterwards).
+inline int trial_place(State& st) {
+  Board& b = st.work;
+  const int slot = b.npl + 1;
+  b.islot[st.ncur] = slot;
+  b.nboard[st.ix][st.iy] = st.ncur;
+  b.ixs[slot] = st.ix;
+  b.iys[slot] = st.iy;
+  b.npl = slot;
+  return slot;
+}
+
+// Look-ahead on every empty neighbour; true when one of them is dead.
+inline bool any_dead(State& st, int slot) {
+  bool dead = false;
+  for (int i = 1; i <= st.nempty; ++i) {
+    look_ahead(st, slot, i);
+    if (st.ldead[i] == 1) dead = true;
+  }
+  return dead;
+}
+
+// Takes the rejected ncur back off the board; the class lists get it back.
+inline void reject(State& st, const ClassRemoval& undo) {
+  Board& b = st.work;
+  st.lrej[++st.nrej] = st.ncur;
+  b.npl -= 1;
+  b.nboard[st.ix][st.iy] = 0;
+  restore_to_classes(st, st.ncur, undo);
+}
+
+inline bool rejected(const State& st, int p) {
+  for (int j = 1; j <= st.nrej; ++j)
+    if (st.lrej[j] == p) return true;
+  return false;
+}
+
+}  // namespace
+
+void accept_placement(State& st, Out& out, bool looked_ahead) {
+  const Config& c = st.cfg;
+  Board& b = st.work;
+  if (looked_ahead) {
+    for (int i = 1; i <= st.nempty; ++i) {
+      if (st.lscar[i] != 1 || st.nscl >= kScarceCap) continue;
+      ++st.nscl;
+      st.iscl[st.nscl] = b.npl;
+      st.kscl[st.nscl] = st.ise[i];
+    }
+  }
+  int32_t matched = 0, mismatched = 0;
+  cell_edge_count(st.ix, st.iy, matched, mismatched, b, c.nx, c.ny);
+  st.nscore += matched;
+  if (st.nscore > st.nbest) {
+    copy_live_board(c, b.npl, b, st.best);
+    st.best.npl = b.npl;
+    st.nbest = st.nscore;
+    ++st.nbrec;
+    st.xmbest = static_cast<float>(st.moves);
+    if (c.iverb >= 1) {
+      out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
+      board_report(out, st, st.best);
+    }
+  }
+  st.iok = 1;
+}
+
+void placement_pass(State& st, Out& out, int known) {
+  st.nrej = 0;
+  const int32_t* list = st.lwork[cell_class(st)];
+  if (list[0] == 0) {
+    st.iok = 0;
+    return;
+  }
+  opposite_sides(st.ned, st.nop);
+  const FitTest fit(st.nfi, st.nop, known);
+  st.ncand = 0;
+  for (int m = 1; m <= list[0]; ++m)
+    if (fit.fits_some_rotation(st.nzp[list[m]])) st.lcand[++st.ncand] = list[m];
+  if (st.ncand == 0) {
+    st.iok = 0;
+    return;
+  }
+  st.ncur = st.lcand[random_index(st, st.ncand)];
+  ClassRemoval undo;
+  for (;;) {
+    const int slot = trial_place(st);
+    for (int rot = 3; rot >= 0; --rot)
+      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = mod4(st.nop[1] - 1 - rot) + 1;
+    st.irot = mod4(st.nop[1] - st.kedge);
+    rotate_into_slot(st, st.ncur, slot, st.irot);
+    remove_from_classes(st, st.ncur, &undo);
+    const bool shortcut = st.nempty == 0 || st.ncand == 1;
+    if (shortcut || !any_dead(st, slot)) {
+      accept_placement(st, out, !shortcut);
+      return;
+    }
+    reject(st, undo);
+    if (st.nrej >= st.ncand) {
+      st.iok = 0;
+      return;
+    }
+    int kept = 0;
+    for (int m = 1; m <= st.ncand; ++m)
+      if (!rejected(st, st.lcand[m])) st.lcand[++kept] = st.lcand[m];
+    st.ncand = kept;
+    st.ncur = st.lcand[random_index(st, st.ncand)];
+    if (!(st.nrej < st.ncand)) {
+      st.iok = 0;
+      return;
+    }
+  }
+}
+
+void placement_pass_one(State& st, Out& out) {
+  st.nrej = 0;
+  const int32_t* list = st.lwork[cell_class(st)];
+  if (list[0] == 0) {
+    st.iok = 0;
+    return;
+  }
+  opposite_sides(st.ned, st.nop);
+  st.ncur = list[random_index(st, list[0])];
+  ClassRemoval undo;
+  for (;;) {
+    const int slot = trial_place(st);
+    for (int k = 1; k <= 4; ++k)
+      if (st.nzp[st.ncur][k] == st.nfi[1]) {
+        st.kedge = k;
+        break;
+      }
+    st.irot = mod4(st.nop[1] - st.kedge);
+    rotate_into_slot(st, st.ncur, slot, st.irot);
+    remove_from_classes(st, st.ncur, &undo);
+    const int left = list[0];  // class count after the removal
+    const bool shortcut = st.nempty == 0 || left == 1;
+    if (shortcut || !any_dead(st, slot)) {
+      accept_placement(st, out, !shortcut);
+      return;
+    }
+    reject(st, undo);
+    if (st.nrej >= left) {
+      st.iok = 0;
+      return;
+    }
+    st.ncand = 0;
+    for (int m = 1; m <= list[0]; ++m)
+      if (!rejected(st, list[m])) st.lcand[++st.ncand] = list[m];
+    st.ncur = st.lcand[random_index(st, st.ncand)];
+    if (!(st.nrej < st.ncand)) {
+      st.iok = 0;
+      return;
+    }
+  }
+}
+
+}  // namespace vq

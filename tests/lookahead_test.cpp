@@ -1,0 +1,101 @@
+// The look-ahead on an empty neighbour of a piece on trial: dead and scarce
+// flags from the pieces still available.
+#include <gtest/gtest.h>
+
+#include "search/lookahead.h"
+#include "support/search_fixture.h"
+
+namespace vq {
+namespace {
+
+using testing::SearchFixture;
+using Piece = std::array<int, 4>;
+
+// 5 x 5 pieces: corners, border pieces 5..16 and inner pieces 17..25 as
+// given; unnamed pieces show only figure 3 (inner) or 0/1 (others).
+std::vector<Piece> pieces(std::vector<std::pair<int, Piece>> named) {
+  std::vector<Piece> p(25, Piece{3, 3, 3, 3});
+  for (int i = 0; i < 4; ++i) p[i] = {0, 1, 1, 0};
+  for (int i = 4; i < 16; ++i) p[i] = {0, 1, 1, 1};
+  for (const auto& [n, piece] : named) p[n - 1] = piece;
+  return p;
+}
+
+// Trial piece already placed (and out of the classes); its empty neighbour
+// 1 is (x, y) across side `side`.
+void neighbour(SearchFixture& f, int x, int y, int side) {
+  f.st.nempty = 1;
+  f.st.ixe[1] = x;
+  f.st.iye[1] = y;
+  f.st.ise[1] = side;
+}
+
+TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
+  // Piece 17 on trial at (3,3) shows 20 on top; cell (3,2) above has no
+  // other known side, so every available piece showing 20 fits.
+  struct Case {
+    int others_with_20, nscar, dead, scarce;
+  };
+  const Case cases[] = {{0, 1, 1, 0}, {1, 1, 0, 1}, {2, 1, 0, 0}, {2, 2, 0, 1}, {1, 0, 0, 0}};
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, Piece>> named{{17, {20, 3, 3, 3}}};
+    for (int k = 0; k < c.others_with_20; ++k) named.push_back({18 + k, {3, 20, 4, 4}});
+    SearchFixture f(5, 5, pieces(named));
+    f.st.cfg.nscar = c.nscar;
+    f.put(17, 3, 3, 0);
+    neighbour(f, 3, 2, 1);
+    f.st.lscar[1] = 1;
+    look_ahead(f.st, f.st.work.npl, 1);
+    EXPECT_EQ(f.st.ldead[1], c.dead) << c.others_with_20 << " " << c.nscar;
+    EXPECT_EQ(f.st.lscar[1], c.scarce) << c.others_with_20 << " " << c.nscar;
+  }
+}
+
+TEST(LookAhead, CornerNeighbourCountsCornersThatFitAllThreeSides) {
+  // Border piece 5 on trial at (2,1) shows 1 on its left. Corner (1,1) needs
+  // 0 on top and left and 1 on its right: corners 1 and 2 fit (rotations 0
+  // and 1), corners 3 and 4 do not.
+  auto named = std::vector<std::pair<int, Piece>>{
+      {1, {0, 1, 2, 0}}, {2, {1, 2, 0, 0}}, {3, {0, 2, 1, 0}}, {4, {0, 2, 2, 0}}};
+  struct Case {
+    int nscar;
+    bool corners_taken;
+    int dead, scarce;
+  };
+  const Case cases[] = {{2, false, 0, 1}, {1, false, 0, 0}, {2, true, 1, 0}};
+  for (const Case& c : cases) {
+    SearchFixture f(5, 5, pieces(named));
+    f.st.cfg.nscar = c.nscar;
+    if (c.corners_taken) {
+      f.put(1, 5, 5, 0);
+      f.put(2, 1, 5, 0);
+    }
+    f.put(5, 2, 1, 0);
+    neighbour(f, 1, 1, 4);
+    look_ahead(f.st, f.st.work.npl, 1);
+    EXPECT_EQ(f.st.ldead[1], c.dead) << c.nscar << c.corners_taken;
+    EXPECT_EQ(f.st.lscar[1], c.scarce) << c.nscar << c.corners_taken;
+  }
+}
+
+TEST(LookAhead, PieceFittingInTwoRotationsCountsOnce) {
+  // (3,2) above the trial piece (20 facing it) and right of piece 18 at
+  // (2,2), which shows 21 towards it: piece 19 fits in rotations 0 and 2.
+  SearchFixture f(5, 5, pieces({{17, {20, 3, 3, 3}}, {18, {3, 21, 3, 3}}, {19, {20, 21, 20, 21}}}));
+  f.st.cfg.nscar = 1;
+  f.put(18, 2, 2, 0);
+  f.put(17, 3, 3, 0);
+  neighbour(f, 3, 2, 1);
+  look_ahead(f.st, f.st.work.npl, 1);
+  EXPECT_EQ(f.st.ldead[1], 0);
+  EXPECT_EQ(f.st.lscar[1], 1);
+  // Another neighbour that shows 22 instead: the class of 20 is not empty,
+  // but nothing in it fits both sides.
+  f.st.work.nz[1][2] = 22;
+  look_ahead(f.st, f.st.work.npl, 1);
+  EXPECT_EQ(f.st.ldead[1], 1);
+  EXPECT_EQ(f.st.lscar[1], 0);
+}
+
+}  // namespace
+}  // namespace vq
