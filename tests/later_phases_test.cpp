@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "phases/annealing.h"
 #include "phases/kicks.h"
@@ -95,20 +96,21 @@ TEST_F(PhaseTest, AnnealingWithNothingAddedEndsAtOnce) {
 TEST_F(PhaseTest, AnnealingKeepsScoreAndBestBoardConsistent) {
   make_solved(st, 6, 6, 3, 4);
   st.iseed = 2024;
-  // scramble the added pieces: all but the first row
-  st.nmov = 0;
-  for (int s = 7; s <= b.npl; ++s) {
-    int p = b.nboard[b.ixs[s]][b.iys[s]];
-    st.lmov[++st.nmov] = p;
-    if (cell_kind(st.cfg, b.ixs[s], b.iys[s]) == 0) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  // four added inner pieces, swapped around and turned
+  const int cells[4][2] = {{2, 2}, {3, 2}, {4, 3}, {5, 5}};
+  st.nmov = 4;
+  for (int i = 0; i < 4; ++i) st.lmov[i + 1] = b.nboard[cells[i][0]][cells[i][1]];
+  MoveUndo u;
+  inner_swap(st, slot(2, 2), slot(4, 3), u);
+  for (int i = 0; i < 4; ++i) {
+    int s = slot(cells[i][0], cells[i][1]);
+    turn_row(b.nz[s], b.nz[s], 1 + i % 3);
   }
   score();
   st.cfg.pperm = 0.5f;
   st.cfg.damp = 0.5f;
   st.cfg.iverb = 2;
   st.ntest = 1;
-  // a shorter phase with the same rules: few added pieces are enough
-  st.nmov = 3;
   ASSERT_EQ(annealing_phase(st, out), PhaseEnd::kDone);
   int32_t m, bad;
   count_edges(st, b, m, bad);
@@ -116,8 +118,46 @@ TEST_F(PhaseTest, AnnealingKeepsScoreAndBestBoardConsistent) {
   count_edges(st, st.best, m, bad);
   EXPECT_EQ(m, st.nlbest);
   EXPECT_GE(st.maxedg, st.nlbest);
-  // with iverb 2 every new best board is reported
-  EXPECT_NE(pf.console.find(" edges,pieces,etc..."), std::string::npos);
+  // with iverb 2 every new best board is reported, each better than the
+  // one before
+  std::istringstream con(pf.console);
+  std::string line;
+  int last = -1, lines = 0;
+  while (std::getline(con, line)) {
+    if (line.rfind(" edges,pieces,etc...", 0) != 0) continue;
+    int score = std::stoi(line.substr(20, 4));
+    EXPECT_GT(score, last) << line;
+    last = score;
+    ++lines;
+  }
+  EXPECT_GT(lines, 1);
+  EXPECT_EQ(last, st.nlbest);
+}
+
+// damp 0: no move that adds mismatched sides stays, so the score only
+// climbs and the phase ends on its best board.
+TEST_F(PhaseTest, AnnealingWithoutDampingOnlyClimbs) {
+  make_solved(st, 5, 5, 21, 3);
+  st.iseed = 99;
+  st.nmov = 0;
+  for (int s = 1; s <= b.npl; ++s) {
+    st.lmov[++st.nmov] = b.nboard[b.ixs[s]][b.iys[s]];
+    if (cell_kind(st.cfg, b.ixs[s], b.iys[s]) == 0) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  }
+  // swap two border pieces of the top row so that border swaps have work
+  MoveUndo u;
+  border_swap(st, slot(2, 1), slot(4, 1), u);
+  score();
+  int start = st.nscore;
+  st.cfg.damp = 0.0f;
+  st.cfg.pperm = 0.7f;
+  st.nmov = 2;  // a short phase: 400000 moves over the first two pieces
+  st.lmov[1] = b.nboard[2][2];
+  st.lmov[2] = b.nboard[3][3];
+  ASSERT_EQ(annealing_phase(st, out), PhaseEnd::kDone);
+  EXPECT_GT(st.nlbest, start);
+  EXPECT_EQ(st.nscore, st.nlbest);
+  EXPECT_EQ(board_text(st, b), board_text(st, st.best));
 }
 
 // ---- kicks ----
@@ -275,6 +315,29 @@ TEST_F(PhaseTest, KickEndlessBorderPartnerSearchIsBounded) {
   // two move attempts of 1 + 100000 draws each; the third move ends the phase
   EXPECT_EQ(st.iseed, seed_after(31, 2 * 100001));
   EXPECT_EQ(st.moves, 3.0);
+}
+
+// Kick lengths for ncalc >= 2: INT(r * nkmax * frem) + 1, at most nkmax.
+// With maxmoves 1 the phase ends at the first move of the first kick
+// (frem = 1), after its length is drawn.
+TEST_F(PhaseTest, KickLengthIsCappedAtTheLargestKick) {
+  struct Case {
+    int32_t seed;  // the next draw is r
+    int ncalc, nkick;
+  } cases[] = {
+      {739806647, 2, 2},  // r = 1.0: INT(2) + 1 = 3, capped to 2
+      {739806647, 5, 5},
+      {1, 5, 1},          // r = 7.8e-6
+  };
+  for (const auto& c : cases) {
+    one_wrong_piece();
+    st.cfg.ncalc = c.ncalc;
+    st.cfg.maxmoves = 1.0;
+    st.iseed = c.seed;
+    kick_phase(st, out);
+    EXPECT_EQ(st.iseed, seed_after(c.seed, 1));
+    EXPECT_EQ(st.nkick, c.nkick) << c.seed << " " << c.ncalc;
+  }
 }
 
 // A full board without mismatch: every draw ends at its first piece and the

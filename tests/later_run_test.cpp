@@ -59,16 +59,21 @@ TEST(LaterRun, DirectPathSolved) {
   EXPECT_EQ(again.listing(), pf.listing());
 }
 
-// ncalc = 2 with 12 moves per test: kicks of 1 or 2 moves cannot solve it;
-// every test ends with "Next attempt" until the budget check of test 10.
+// Kicks that cannot solve the puzzle: every test ends with "Next attempt"
+// until the budget check of test 10. kicks_next: 4 x 4, ncalc 2 (kicks of 1
+// or 2 moves), 12 moves per test, Verbosity 1. long_kicks: 5 x 5, ncalc 6
+// (kicks of up to 6 moves, partners drawn once per kick), 400 moves per
+// test, tolerance 3, damping 0.5, Verbosity 0.
 TEST(LaterRun, KicksThenNextAttemptUntilTheBudget) {
-  FakePlatform pf;
-  fixed_clock(pf);
-  load_puzzle(pf, "kicks_next");
-  EXPECT_EQ(run_program(pf), 0);
-  EXPECT_EQ(pf.console_reads, 0);
-  expect_matches_file(pf.listing(), "kicks_next/expected_listing.txt");
-  expect_matches_file(pf.console, "kicks_next/expected_console.txt");
+  for (const char* dir : {"kicks_next", "long_kicks"}) {
+    FakePlatform pf;
+    fixed_clock(pf);
+    load_puzzle(pf, dir);
+    EXPECT_EQ(run_program(pf), 0);
+    EXPECT_EQ(pf.console_reads, 0);
+    expect_matches_file(pf.listing(), std::string(dir) + "/expected_listing.txt");
+    expect_matches_file(pf.console, std::string(dir) + "/expected_console.txt");
+  }
 }
 
 }  // namespace
