@@ -160,6 +160,37 @@ TEST_F(PhaseTest, AnnealingWithoutDampingOnlyClimbs) {
   EXPECT_EQ(board_text(st, b), board_text(st, st.best));
 }
 
+// Inner swaps take inner-numbered partners only, border swaps partners in
+// cells of the same class: pieces never change their kind of cell, even
+// when many worse moves are accepted and the board never settles.
+TEST_F(PhaseTest, AnnealingKeepsPiecesOnTheirKindOfCell) {
+  make_solved(st, 5, 5, 5, 3);
+  const int cells[6][2] = {{2, 2}, {3, 3}, {4, 2}, {2, 1}, {1, 3}, {5, 5}};
+  st.nmov = 6;
+  for (int i = 0; i < 6; ++i) {
+    st.lmov[i + 1] = b.nboard[cells[i][0]][cells[i][1]];
+    int s = slot(cells[i][0], cells[i][1]);
+    if (cell_kind(st.cfg, cells[i][0], cells[i][1]) == 0) turn_row(b.nz[s], b.nz[s], 1 + i % 3);
+  }
+  MoveUndo u;
+  border_swap(st, slot(2, 1), slot(1, 3), u);
+  // a piece that is not moved, turned wrong: its neighbours keep moving
+  turn_row(b.nz[slot(2, 3)], b.nz[slot(2, 3)], 2);
+  score();
+  st.cfg.pperm = 0.9f;
+  st.cfg.damp = 1.0f;
+  st.iseed = 5150;
+  ASSERT_EQ(annealing_phase(st, out), PhaseEnd::kDone);
+  for (const Board* bd : {&b, &st.best}) {
+    for (int x = 1; x <= 5; ++x)
+      for (int y = 1; y <= 5; ++y) {
+        int p = bd->nboard[x][y];
+        int kind = p <= 4 ? 2 : p <= st.cfg.nbord ? 1 : 0;
+        EXPECT_EQ(kind, cell_kind(st.cfg, x, y)) << x << "," << y;
+      }
+  }
+}
+
 // ---- kicks ----
 
 TEST_F(PhaseTest, KickPhaseEmptyLimitOrNoMovableSlotEndsAtOnce) {
