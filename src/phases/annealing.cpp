@@ -76,7 +76,7 @@ PhaseEnd annealing_phase(State& st, Out& out) {
         x2 = b.ixs[s2];
         y2 = b.iys[s2];
         if (kind == kInnerSwap) {
-          if (p2 <= c.nbord) continue;
+          if (b.nboard[x2][y2] <= c.nbord) continue;
           if (++count > kMaxCountedDraws) {
             write_infinite_loop(out, "infinite loop 1-1...", x1, y1, x2, y2);
             return PhaseEnd::kAbandoned;

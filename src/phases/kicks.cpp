@@ -116,12 +116,15 @@ PhaseEnd kick_phase(State& st, Out& out) {
       float r = random_draw(st);
       float t = r * static_cast<float>(st.nkmax);
       t = t * st.frem;
-      st.nkick = static_cast<int>(t) + 1;
+      st.nkick = t >= static_cast<float>(st.nkmax) ? st.nkmax : static_cast<int>(t) + 1;
       if (st.nkick > st.nkmax) st.nkick = st.nkmax;
     }
     take_kick_copy(st);
     st.nscore0 = st.nscore;
     bool complete = false;
+    // k stays within the kpick tables: once all nslotm slots have been a
+    // first slot of this kick, every further draw is dropped until the
+    // move limit ends the phase.
     for (int k = 1; k <= st.nkick; ++k) {
       MoveEnd e = kick_move(st, out, k);
       if (e == MoveEnd::kPhaseOver) return PhaseEnd::kDone;
