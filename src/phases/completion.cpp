@@ -60,6 +60,7 @@ int draw_edge_piece(State& st, int first, int maxp) {
 void complete_place(State& st, int p, int x, int y, int r) {
   Board& b = st.work;
   int s = b.npl + 1;
+  if (s > kRows) return;  // slot tables full (a board whose slots outnumber its pieces)
   b.nboard[x][y] = p;
   b.islot[p] = s;
   b.ixs[s] = x;
