@@ -1,9 +1,50 @@
 #include "phases/later.h"
 
+#include "phases/annealing.h"
+#include "phases/completion.h"
+#include "phases/final_result.h"
+#include "phases/kicks.h"
+#include "report/board_report.h"
+#include "search/edge_count.h"
+
 namespace vq {
 
-// Placeholders until the later phases land.
-TestEnd after_placement(State&, Out&) { return TestEnd::kNext; }
-TestEnd direct_phases(State&, Out&) { return TestEnd::kNext; }
+namespace {
+
+// Completion, annealing (ncalc <= 0), kicks and the final result.
+TestEnd complete_and_improve(State& st, Out& out) {
+  complete_board(st, out);
+  if (st.cfg.ncalc < 1 && annealing_phase(st, out) == PhaseEnd::kAbandoned) return TestEnd::kNext;
+  if (kick_phase(st, out) == PhaseEnd::kAbandoned) return TestEnd::kNext;
+  return final_result(st, out);
+}
+
+}  // namespace
+
+TestEnd after_placement(State& st, Out& out) {
+  const Config& c = st.cfg;
+  const Board& bb = st.best;
+  Board& w = st.work;
+  out.both(format_lines(layouts::summary, {st.nbest, bb.npl, st.ntest, st.xmbest, st.iend}));
+  if (c.iverb >= 1) board_report(out, st, bb);
+
+  for (int p = 1; p <= c.npuz; ++p) w.islot[p] = bb.islot[p];
+  for (int s = 1; s <= bb.npl; ++s) {
+    w.ixs[s] = bb.ixs[s];
+    w.iys[s] = bb.iys[s];
+    for (int k = 1; k <= 4; ++k) w.nz[s][k] = bb.nz[s][k];
+  }
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y) w.nboard[x][y] = bb.nboard[x][y];
+  w.npl = bb.npl;
+
+  int32_t matched = 0, mism = 0;
+  edge_count(matched, mism, bb, c.nx, c.ny);
+  st.nbad = mism;
+  if (st.nbad == 0 && bb.npl == c.npuz) return final_result(st, out);
+  return complete_and_improve(st, out);
+}
+
+TestEnd direct_phases(State& st, Out& out) { return complete_and_improve(st, out); }
 
 }  // namespace vq

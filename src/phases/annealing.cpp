@@ -1,0 +1,111 @@
+#include "phases/annealing.h"
+
+#include "board/board.h"
+#include "phases/moves.h"
+#include "report/board_report.h"
+#include "run/random.h"
+#include "search/edge_count.h"
+
+namespace vq {
+
+void record_new_best(State& st, Out& out) {
+  const Config& c = st.cfg;
+  const Board& w = st.work;
+  Board& b = st.best;
+  for (int p = 1; p <= c.npuz; ++p) b.islot[p] = w.islot[p];
+  for (int s = 1; s <= w.npl; ++s) {
+    b.ixs[s] = w.ixs[s];
+    b.iys[s] = w.iys[s];
+    for (int k = 1; k <= 4; ++k) b.nz[s][k] = w.nz[s][k];
+  }
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y) b.nboard[x][y] = w.nboard[x][y];
+  b.npl = w.npl;
+  int32_t matched = 0, mism = 0;
+  edge_count(matched, mism, b, c.nx, c.ny);
+  st.nbad = mism;
+  st.nscore = matched;
+  st.nlbest = matched;
+  if (matched > st.maxedg) st.maxedg = matched;
+  if (c.iverb >= 2) {
+    out.both(format_lines(layouts::summary, {st.nscore, w.npl, st.ntest, st.moves}));
+    board_report(out, st, b);
+  }
+}
+
+void write_infinite_loop(Out& out, const char* text, int x1, int y1, int x2, int y2) {
+  std::string line = FreeLine().t(text).i(x1).i(y1).i(x2).i(y2);
+  out.list("");
+  out.list(line);
+  out.con(line);
+  out.list("");
+}
+
+PhaseEnd annealing_phase(State& st, Out& out) {
+  const Config& c = st.cfg;
+  Board& b = st.work;
+  const int nmov = st.nmov;
+  st.movlim = static_cast<double>(nmov) * 200000.0;
+  st.moves = 0.0;
+  MoveUndo u;
+
+  for (;;) {
+    st.moves += 1.0;
+    if (!(st.moves < st.movlim)) break;
+    st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
+
+    int p1 = st.lmov[random_index(st, nmov)];
+    int s1 = b.islot[p1];
+    int x1 = b.ixs[s1], y1 = b.iys[s1];
+    int bad1 = bad(st, x1, y1);
+    if (bad1 == 0) continue;
+
+    int kind = choose_move(st, x1, y1);
+    int before = 0, after = 0;
+    if (kind == kRotation) {
+      before = bad1;
+      after = rotation(st, s1, u);
+    } else {
+      // partner search
+      int count = 0, draws = 0, s2 = 0, x2 = 0, y2 = 0;
+      bool found = false;
+      for (;;) {
+        int p2 = st.lmov[random_index(st, nmov)];
+        if (++draws >= kMaxPartnerDraws) break;
+        s2 = b.islot[p2];
+        x2 = b.ixs[s2];
+        y2 = b.iys[s2];
+        if (kind == kInnerSwap) {
+          if (b.nboard[x2][y2] <= c.nbord) continue;
+          if (++count > kMaxCountedDraws) {
+            write_infinite_loop(out, "infinite loop 1-1...", x1, y1, x2, y2);
+            return PhaseEnd::kAbandoned;
+          }
+          if (s2 == s1) continue;
+        } else {
+          if (s2 == s1) continue;
+          if (++count > kMaxCountedDraws) break;
+          if (cell_kind(c, x2, y2) != cell_kind(c, x1, y1)) continue;
+        }
+        found = true;
+        break;
+      }
+      if (!found) continue;  // move given up, no best-board test
+      before = local_bad(st, x1, y1, x2, y2);
+      after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
+    }
+    float r = random_draw(st);
+    if (after <= before || r <= st.pworse) {
+      st.nscore += before - after;
+    } else {
+      undo_move(st, u);
+    }
+    if (st.nscore > st.nlbest) record_new_best(st, out);
+  }
+
+  out.both(format_lines(layouts::phase_end, {st.nlbest, st.ntest}));
+  if (c.iverb >= 1) board_report(out, st, b);
+  return PhaseEnd::kDone;
+}
+
+}  // namespace vq

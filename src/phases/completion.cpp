@@ -1,0 +1,128 @@
+#include "phases/completion.h"
+
+#include "board/board.h"
+#include "report/board_report.h"
+#include "run/random.h"
+#include "search/edge_count.h"
+
+namespace vq {
+
+namespace {
+
+void take_from_free(State& st, int p) {
+  int n = st.nfree;
+  int j = 1;
+  while (j <= n && st.lfree[j] != p) ++j;
+  if (j > n) return;
+  for (int m = j; m < n; ++m) st.lfree[m] = st.lfree[m + 1];
+  st.nfree = n - 1;
+}
+
+// First side of piece p that shows the border figure, 0 when none.
+int first_border_side(const State& st, int p) {
+  for (int k = 1; k <= 4; ++k)
+    if (st.nzp[p][k] == 0) return k;
+  return 0;
+}
+
+// Rotation of piece p for corner cell (x, y): its border pair turned onto
+// the cell's border sides; the last rotation when it has no pair.
+int corner_rotation(const State& st, int p, int x, int y) {
+  int s = corner_pair(st, p);
+  if (s == 0) return st.irot;
+  int t = x == 1 ? (y == 1 ? 4 : 3) : (y == 1 ? 1 : 2);
+  return (t - s + 4) & 3;
+}
+
+// Rotation of piece p for a border cell whose border side is t: its first
+// border side turned onto t; the last rotation when it has none.
+int border_rotation(const State& st, int p, int t) {
+  int s = first_border_side(st, p);
+  if (s == 0) return st.irot;
+  return (t - s + 4) & 3;
+}
+
+// Candidates among the first `first` entries of lfree numbered at most
+// `maxp`, then one drawn; any free piece when there is no candidate.
+// Returns 0 when nothing is free.
+int draw_edge_piece(State& st, int first, int maxp) {
+  if (st.nfree == 0) return 0;
+  int n = first < st.nfree ? first : st.nfree;
+  st.ncand = 0;
+  for (int j = 1; j <= n; ++j)
+    if (st.lfree[j] <= maxp) st.lcand[++st.ncand] = st.lfree[j];
+  if (st.ncand == 0) return st.lfree[random_index(st, st.nfree)];
+  return st.lcand[random_index(st, st.ncand)];
+}
+
+}  // namespace
+
+void complete_place(State& st, int p, int x, int y, int r) {
+  Board& b = st.work;
+  int s = b.npl + 1;
+  if (s > kRows) return;  // slot tables full (a board whose slots outnumber its pieces)
+  b.nboard[x][y] = p;
+  b.islot[p] = s;
+  b.ixs[s] = x;
+  b.iys[s] = y;
+  b.npl = s;
+  st.lmov[++st.nmov] = p;
+  rotate_into_slot(st, b, p, s, r);
+  st.irot = r;
+  take_from_free(st, p);
+}
+
+void complete_board(State& st, Out& out) {
+  const Config& c = st.cfg;
+  Board& b = st.work;
+  const int nx = c.nx, ny = c.ny;
+
+  for (int p = 1; p <= c.npuz; ++p) st.lfree[p] = p;
+  st.nfree = c.npuz;
+  for (int s = 1; s <= b.npl; ++s) take_from_free(st, b.nboard[b.ixs[s]][b.iys[s]]);
+  st.nmov = 0;
+
+  // corners
+  const int cx[4] = {1, 1, nx, nx}, cy[4] = {1, ny, 1, ny};
+  for (int i = 0; i < 4; ++i) {
+    int x = cx[i], y = cy[i];
+    if (b.nboard[x][y] != 0) continue;
+    int p = draw_edge_piece(st, 4, 4);
+    if (p == 0) continue;
+    st.ncur = p;
+    complete_place(st, p, x, y, corner_rotation(st, p, x, y));
+  }
+
+  // border lines: top row, left column, right column, bottom row
+  auto border_cell = [&](int x, int y, int t) {
+    if (b.nboard[x][y] != 0) return;
+    int p = draw_edge_piece(st, c.nbord - 4, c.nbord);
+    if (p == 0) return;
+    st.ncur = p;
+    complete_place(st, p, x, y, border_rotation(st, p, t));
+  };
+  for (int x = 2; x <= nx - 1; ++x) border_cell(x, 1, 1);
+  for (int y = 2; y <= ny - 1; ++y) border_cell(1, y, 4);
+  for (int y = 2; y <= ny - 1; ++y) border_cell(nx, y, 2);
+  for (int x = 2; x <= nx - 1; ++x) border_cell(x, ny, 3);
+
+  // inner cells, column by column
+  for (int x = 2; x <= nx - 1; ++x) {
+    for (int y = 2; y <= ny - 1; ++y) {
+      if (b.nboard[x][y] != 0 || st.nfree == 0) continue;
+      int p = st.lfree[random_index(st, st.nfree)];
+      st.ncur = p;
+      int r = random_index(st, 4) - 1;
+      complete_place(st, p, x, y, r);
+    }
+  }
+
+  if (c.iverb >= 1) board_report(out, st, b);
+  int32_t matched = 0, mism = 0;
+  edge_count(matched, mism, b, nx, ny);
+  st.nbad = mism;
+  st.ntotal = matched + mism;
+  st.nscore = matched;
+}
+
+}  // namespace vq

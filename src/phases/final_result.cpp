@@ -1,0 +1,95 @@
+#include "phases/final_result.h"
+
+#include <string>
+
+#include "report/board_report.h"
+#include "search/edge_count.h"
+
+namespace vq {
+
+namespace {
+
+void visit(Board& b, int x, int y, int nx, int ny) {
+  int p = b.nboard[x][y];
+  if (p == 0) return;
+  const int32_t* a = b.nz[b.islot[p]];
+  bool mismatch = false;
+  auto cmp = [&](int xn, int yn, int k, int kn) {
+    if (b.nboard[xn][yn] != 0 && a[k] != side_figure(b, xn, yn, kn)) mismatch = true;
+  };
+  if (y > 1) cmp(x, y - 1, 1, 3);
+  if (x < nx) cmp(x + 1, y, 2, 4);
+  if (y < ny) cmp(x, y + 1, 3, 1);
+  if (x > 1) cmp(x - 1, y, 4, 2);
+  if (mismatch) b.nboard[x][y] = 0;
+}
+
+void build_labels(State& st) {
+  const Board& b = st.best;
+  for (int x = 1; x <= st.cfg.nx; ++x)
+    for (int y = 1; y <= st.cfg.ny; ++y) {
+      int p = b.nboard[x][y];
+      st.lfinal[x][y] = p == 0 ? 0 : st.nlab[p];
+    }
+}
+
+}  // namespace
+
+void remove_bad_pieces(Board& b, int nx, int ny) {
+  for (int x = 2; x <= nx - 1; ++x)
+    for (int y = 2; y <= ny - 1; ++y) visit(b, x, y, nx, ny);
+  visit(b, 1, 1, nx, ny);
+  visit(b, nx, 1, nx, ny);
+  visit(b, 1, ny, nx, ny);
+  visit(b, nx, ny, nx, ny);
+  for (int y = 2; y <= ny - 1; ++y) visit(b, 1, y, nx, ny);
+  for (int x = 2; x <= nx - 1; ++x) visit(b, x, 1, nx, ny);
+  for (int y = 2; y <= ny - 1; ++y) visit(b, nx, y, nx, ny);
+  for (int x = 2; x <= nx - 1; ++x) visit(b, x, ny, nx, ny);
+}
+
+TestEnd final_result(State& st, Out& out) {
+  const Config& c = st.cfg;
+  Board& b = st.best;
+  out.both(format_lines(layouts::phase_end, {st.nlbest, st.ntest}));
+  out.con(format_lines(layouts::best_edges, {st.maxedg, st.ntotal}));
+  out.list(FreeLine().i(st.maxedg).i(st.ntotal));
+
+  const std::string rule79(79, '='), rule53(53, '=');
+  out.list("");
+  out.list("");
+  out.list(FreeLine().t(rule79));
+  out.list(FreeLine().t("       FINAL LIST OF POSITIONS :"));
+  out.list(FreeLine().t(rule79));
+  out.list("");
+  out.list("");
+  build_labels(st);
+  board_report(out, st, b.npl, st.lfinal, b);
+
+  bool complete = true;
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y)
+      if (b.nboard[x][y] == 0) complete = false;
+  if (st.nbad == 0 && complete) return TestEnd::kSolved;
+
+  remove_bad_pieces(b, c.nx, c.ny);
+  st.nwell = 0;
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y)
+      if (b.nboard[x][y] != 0) ++st.nwell;
+  build_labels(st);
+
+  out.list("");
+  out.list(FreeLine().t("  Now, bad pieces are removed"));
+  write_board_table(out, st, " Total number of well placed pieces :", st.nwell,
+                    " Table with only the well placed pieces :", st.lfinal);
+  out.list("");
+  out.list("");
+  out.list(FreeLine().t(rule53));
+  out.list("");
+  out.list(FreeLine().t("                      Next attempt"));
+  for (int i = 0; i < 4; ++i) out.list("");
+  return TestEnd::kNext;
+}
+
+}  // namespace vq

@@ -1,0 +1,117 @@
+#include "phases/moves.h"
+
+#include "board/board.h"
+#include "run/random.h"
+
+namespace vq {
+
+int pair_bad_count(const State& st, int x1, int y1, int x2, int y2) {
+  const Board& b = st.work;
+  int n = bad(st, x1, y1) + bad(st, x2, y2);
+  int p1 = b.nboard[x1][y1], p2 = b.nboard[x2][y2];
+  if (p1 == 0 || p2 == 0) return n;
+  // side of c1 that faces c2
+  int k = y2 < y1 ? 1 : x2 > x1 ? 2 : y2 > y1 ? 3 : 4;
+  if (b.nz[b.islot[p1]][k] != b.nz[b.islot[p2]][opposite(k)]) --n;
+  return n;
+}
+
+int orientation_index(const Config& c, int x, int y) {
+  if (y == 1) return x == c.nx ? 1 : 0;
+  if (y == c.ny) return x == 1 ? 3 : 2;
+  return x == c.nx ? 1 : 3;  // right or left column
+}
+
+void best_orientation(State& st, int s, int x, int y) {
+  int32_t* row = st.work.nz[s];
+  int32_t kept[5];
+  copy_row(row, kept);
+  int best = bad(st, x, y);
+  // turns by 1, then 2 more, then 3 more: 1, 3 and 2 from the present row
+  for (int t = 1; t <= 3; ++t) {
+    turn_row(row, row, t);
+    int n = bad(st, x, y);
+    if (n < best) {
+      best = n;
+      copy_row(row, kept);
+    }
+  }
+  copy_row(kept, row);
+}
+
+namespace {
+
+// Exchanges the pieces of slots s1 and s2 (cells and islot); records the
+// undo data. The rows are left to the caller.
+void exchange(State& st, int s1, int s2, MoveUndo& u) {
+  Board& b = st.work;
+  int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  u.rotation = false;
+  u.s1 = s1;
+  u.s2 = s2;
+  u.p1 = b.nboard[x1][y1];
+  u.p2 = b.nboard[x2][y2];
+  copy_row(b.nz[s1], u.row1);
+  copy_row(b.nz[s2], u.row2);
+  b.nboard[x1][y1] = u.p2;
+  b.nboard[x2][y2] = u.p1;
+  b.islot[u.p2] = s1;
+  b.islot[u.p1] = s2;
+}
+
+}  // namespace
+
+int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
+  Board& b = st.work;
+  exchange(st, s1, s2, u);
+  copy_row(u.row2, b.nz[s1]);
+  copy_row(u.row1, b.nz[s2]);
+  int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  best_orientation(st, s1, x1, y1);
+  best_orientation(st, s2, x2, y2);
+  return local_bad(st, x1, y1, x2, y2);
+}
+
+int border_swap(State& st, int s1, int s2, MoveUndo& u) {
+  Board& b = st.work;
+  exchange(st, s1, s2, u);
+  int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
+  turn_row(u.row1, b.nz[s2], (o2 - o1 + 4) & 3);
+  turn_row(u.row2, b.nz[s1], (o1 - o2 + 4) & 3);
+  return local_bad(st, x1, y1, x2, y2);
+}
+
+int rotation(State& st, int s1, MoveUndo& u) {
+  Board& b = st.work;
+  int x1 = b.ixs[s1], y1 = b.iys[s1];
+  u.rotation = true;
+  u.s1 = s1;
+  u.p1 = b.nboard[x1][y1];
+  copy_row(b.nz[s1], u.row1);
+  best_orientation(st, s1, x1, y1);
+  return bad(st, x1, y1);
+}
+
+void undo_move(State& st, const MoveUndo& u) {
+  Board& b = st.work;
+  copy_row(u.row1, b.nz[u.s1]);
+  if (u.rotation) return;
+  copy_row(u.row2, b.nz[u.s2]);
+  b.nboard[b.ixs[u.s1]][b.iys[u.s1]] = u.p1;
+  b.nboard[b.ixs[u.s2]][b.iys[u.s2]] = u.p2;
+  b.islot[u.p1] = u.s1;
+  b.islot[u.p2] = u.s2;
+}
+
+int choose_move(State& st, int x, int y) {
+  if (cell_kind(st.cfg, x, y) != 0) {
+    st.imove = 1;
+    return kBorderSwap;
+  }
+  float r = random_draw(st);
+  st.imove = r < st.cfg.pperm ? 1 : 2;
+  return st.imove == 1 ? kInnerSwap : kRotation;
+}
+
+}  // namespace vq

@@ -1,0 +1,98 @@
+// Local mismatch counts and the piece moves of the later phases: inner
+// swap, border swap, rotation to the best orientation, and their undo.
+// Slots stay with their cells; pieces move between slots. Every move looks
+// only at its cells and their neighbours and allocates nothing.
+#pragma once
+
+#include "board/state.h"
+#include "search/edge_count.h"
+
+namespace vq {
+
+// Kinds of move.
+inline constexpr int kInnerSwap = 1;
+inline constexpr int kRotation = 2;
+inline constexpr int kBorderSwap = 3;
+
+// Bound on the partner draws of one move (counted or not).
+inline constexpr int kMaxPartnerDraws = 100000;
+// Counted partner draws after which a partner search fails.
+inline constexpr int kMaxCountedDraws = 1000;
+
+// Everything a move changed, as it was before the move.
+struct MoveUndo {
+  bool rotation;       // only p1, s1, row1 are used
+  int p1, p2, s1, s2;  // pieces and the slots they were in
+  int32_t row1[5], row2[5];
+};
+
+// Mismatched sides of cell (x, y) of the working board; 0 when empty. The
+// same count as cell_edge_count, inline for the moves.
+inline int bad(const State& st, int x, int y) {
+  const Board& b = st.work;
+  int p = b.nboard[x][y];
+  if (p == 0) return 0;
+  const int32_t* a = b.nz[b.islot[p]];
+  int n = 0;
+  int q;
+  if (y > 1 && (q = b.nboard[x][y - 1]) != 0) n += a[1] != b.nz[b.islot[q]][3];
+  if (x < st.cfg.nx && (q = b.nboard[x + 1][y]) != 0) n += a[2] != b.nz[b.islot[q]][4];
+  if (y < st.cfg.ny && (q = b.nboard[x][y + 1]) != 0) n += a[3] != b.nz[b.islot[q]][1];
+  if (x > 1 && (q = b.nboard[x - 1][y]) != 0) n += a[4] != b.nz[b.islot[q]][2];
+  return n;
+}
+
+inline bool adjacent(int x1, int y1, int x2, int y2) {
+  int dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
+  return (dx == 0 && dy == 1) || (dy == 0 && dx == 1);
+}
+
+// Distinct mismatched sides around two adjacent cells.
+int pair_bad_count(const State& st, int x1, int y1, int x2, int y2);
+
+// pair_bad_count for adjacent cells, otherwise the sum of both bad counts.
+inline int local_bad(const State& st, int x1, int y1, int x2, int y2) {
+  if (adjacent(x1, y1, x2, y2)) return pair_bad_count(st, x1, y1, x2, y2);
+  return bad(st, x1, y1) + bad(st, x2, y2);
+}
+
+// out := in turned by r quarter turns clockwise (side k shows what side
+// ((k - 1 - r) mod 4) + 1 showed). in and out may be the same row.
+inline void turn_row(const int32_t in[5], int32_t out[5], int r) {
+  int32_t a1 = in[1], a2 = in[2], a3 = in[3], a4 = in[4];
+  const int32_t a[4] = {a1, a2, a3, a4};
+  for (int k = 1; k <= 4; ++k) out[k] = a[(k - 1 - r + 8) & 3];
+}
+
+inline void copy_row(const int32_t in[5], int32_t out[5]) {
+  out[1] = in[1];
+  out[2] = in[2];
+  out[3] = in[3];
+  out[4] = in[4];
+}
+
+// Turn of the border sides of the top-left cell onto those of border cell
+// (x, y): 0 top row and (1,1), 1 right column and (nx,1), 2 bottom row and
+// (nx,ny), 3 left column and (1,ny).
+int orientation_index(const Config& c, int x, int y);
+
+// Keeps, of the present row of slot s at cell (x, y) and its turns by 1, 3
+// and 2 (tried in this order), the first one with the fewest mismatched
+// sides.
+void best_orientation(State& st, int s, int x, int y);
+
+// The three moves on slots s1 and s2 of the working board. Each fills `u`
+// and returns the local bad count after the move.
+int inner_swap(State& st, int s1, int s2, MoveUndo& u);
+int border_swap(State& st, int s1, int s2, MoveUndo& u);
+int rotation(State& st, int s1, MoveUndo& u);
+
+// Puts back what a move changed.
+void undo_move(State& st, const MoveUndo& u);
+
+// Kind of move for a first piece in (x, y): border cells give the border
+// swap; inner cells draw once and give the inner swap when r < pperm,
+// otherwise the rotation. Sets st.imove.
+int choose_move(State& st, int x, int y);
+
+}  // namespace vq
