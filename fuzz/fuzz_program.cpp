@@ -2,8 +2,8 @@
 // files. The input is split at lines "=====" into the configuration, the
 // piece, hint and order files (a file after the last separator is
 // missing); the configuration is bounded by bound_config (CPU budget 0,
-// at most 200 moves, limref 999) so that a run ends at test 10 at the
-// latest.
+// at most 200 moves, 10 with ncalc >= 1, limref 999) so that a run ends at
+// test 10 at the latest.
 #include <cstdint>
 
 #include "harness.h"

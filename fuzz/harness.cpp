@@ -111,6 +111,7 @@ std::string bound_config(std::string_view text) {
   if (!ok(rd.read_text(title, 80))) return std::string(text);
   rd.begin_statement();
   if (!ok(rd.read_int(i1)) || !ok(rd.read_int(i2)) || !ok(rd.read_int(i3))) return std::string(text);
+  const double cap = i2 >= 1 ? kMaxKickMoves : kMaxMoves;  // by ncalc
   rd.begin_statement();
   if (!ok(rd.read_int(i1)) || !ok(rd.read_int(i2))) return std::string(text);
   if (i1 < 2 || i2 < 2 || i1 > 16 || i2 > 16) return std::string(text);
@@ -118,7 +119,7 @@ std::string bound_config(std::string_view text) {
   size_t a4 = rd.offset();
   if (!ok(rd.read_real(f1)) || !ok(rd.read_double(d)) || !ok(rd.read_int(i3))) return std::string(text);
   size_t b4 = rd.offset();
-  std::string line4 = "0 " + number(d < kMaxMoves ? d : kMaxMoves) + " " + std::to_string(i3) + " ";
+  std::string line4 = "0 " + number(d < cap ? d : cap) + " " + std::to_string(i3) + " ";
   std::string head = std::string(text.substr(0, a4)) + line4;
   // lines 5 to 8, then line 9
   rd.begin_statement();

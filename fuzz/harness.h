@@ -52,14 +52,18 @@ Files split_files(const uint8_t* data, size_t size);
 
 // Rewrites a configuration text so that a run on it stays short: the
 // statement of line 4 (cpumax, maxmoves, iverb) becomes "0 M iverb" with
-// M = min(maxmoves, kMaxMoves), and the statement of line 9 (limref) becomes
-// "999", so that the placement search of a test ends after at most 200
-// moves, the later phases are entered only with ncalc >= 1 (where the kick
-// phase is bounded by maxmoves), and the budget check of test 10 stops the
+// M = min(maxmoves, cap), and the statement of line 9 (limref) becomes
+// "999". The cap is kMaxMoves for ncalc <= 0, where it bounds the placement
+// phase of a test, and kMaxKickMoves for ncalc >= 1, where it is the length
+// of the kick phase: a kick move may use up to 100000 partner draws before
+// it is given up. With limref 999 the later phases are entered only with
+// ncalc >= 1 (the annealing, whose length comes from the number of pieces
+// it moves, is never reached), and the budget check of test 10 stops the
 // run. The statements are found with the program's own free-form reader;
 // when a statement before them cannot be read the text is returned
 // unchanged from there on (the run then ends at that input error).
 inline constexpr double kMaxMoves = 200.0;
+inline constexpr double kMaxKickMoves = 10.0;
 std::string bound_config(std::string_view text);
 
 // Runs the whole program in memory on these files with a fixed time of
