@@ -5,11 +5,8 @@
 // the input is legal, what the run must do; a legal run ends at the budget
 // check of test 10.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
