@@ -14,6 +14,13 @@ namespace {
 // Completion, annealing (ncalc <= 0), kicks and the final result.
 TestEnd complete_and_improve(State& st, Out& out) {
   complete_board(st, out);
+  // A completion that matches everywhere has solved the puzzle: no move of
+  // the later phases would ever be carried out on it, so it is recorded as
+  // the best board here and reported at once.
+  if (st.nbad == 0 && st.work.npl == st.cfg.npuz) {
+    record_new_best(st, out);
+    return final_result(st, out);
+  }
   if (st.cfg.ncalc < 1 && annealing_phase(st, out) == PhaseEnd::kAbandoned) return TestEnd::kNext;
   if (kick_phase(st, out) == PhaseEnd::kAbandoned) return TestEnd::kNext;
   return final_result(st, out);
