@@ -1,5 +1,6 @@
 #include "phases/later.h"
 
+#include "board/board.h"
 #include "phases/annealing.h"
 #include "phases/completion.h"
 #include "phases/final_result.h"
@@ -35,14 +36,7 @@ TestEnd after_placement(State& st, Out& out) {
   out.both(format_lines(layouts::summary, {st.nbest, bb.npl, st.ntest, st.xmbest, st.iend}));
   if (c.iverb >= 1) board_report(out, st, bb);
 
-  for (int p = 1; p <= c.npuz; ++p) w.islot[p] = bb.islot[p];
-  for (int s = 1; s <= bb.npl; ++s) {
-    w.ixs[s] = bb.ixs[s];
-    w.iys[s] = bb.iys[s];
-    for (int k = 1; k <= 4; ++k) w.nz[s][k] = bb.nz[s][k];
-  }
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) w.nboard[x][y] = bb.nboard[x][y];
+  copy_live_board(c, bb.npl, bb, w);
   w.npl = bb.npl;
 
   int32_t matched = 0, mism = 0;
