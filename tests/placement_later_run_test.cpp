@@ -36,17 +36,15 @@ namespace {
 
 // ncalc = 0 with a move limit of 1: the placement phase places nothing, so
 // every test works on the best board kept from the tests before (at first
-// the empty board, limref 0). Test 1: the completion of the empty board
-// happens to match everywhere, so neither the annealing nor the kicks carry
-// out a move, no best board is recorded, and the final result reports the
-// still empty best board: "Next attempt". Test 2: the annealing records a
-// full best board, then ends the test with "infinite loop 1-1..." (one
-// inner cell, one inner piece). Test 3 takes that board, adds nothing,
-// skips the annealing (no piece added) and its kicks solve it. The expected
-// listing agrees with tests/tools/later_model.py.
+// the empty board, limref 0). Test 1: the completion fills the empty board,
+// the annealing records it as the best board and then ends the test with
+// "infinite loop 1-1..." (one inner cell, one inner piece). Test 2 takes that
+// board, adds nothing, so its annealing ends at once with nothing moved, and
+// its kicks solve it. The expected listing agrees with
+// tests/tools/later_model.py.
 TEST(PlacementLaterRun, AnnealingPathsOnKeptBestBoards) {
   testing::FakePlatform pf;
-  pf.now = LocalTime{2026, 12, 18, 9, 15, 0};
+  pf.now = LocalTime{2026, 12, 18, 9, 15, 11};
   pf.cpu = 1.0;
   pf.cpu_step = 0.25;
   testing::load_puzzle(pf, "anneal_paths");

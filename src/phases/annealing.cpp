@@ -12,14 +12,7 @@ void record_new_best(State& st, Out& out) {
   const Config& c = st.cfg;
   const Board& w = st.work;
   Board& b = st.best;
-  for (int p = 1; p <= c.npuz; ++p) b.islot[p] = w.islot[p];
-  for (int s = 1; s <= w.npl; ++s) {
-    b.ixs[s] = w.ixs[s];
-    b.iys[s] = w.iys[s];
-    for (int k = 1; k <= 4; ++k) b.nz[s][k] = w.nz[s][k];
-  }
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) b.nboard[x][y] = w.nboard[x][y];
+  copy_live_board(c, w.npl, w, b);
   b.npl = w.npl;
   int32_t matched = 0, mism = 0;
   edge_count(matched, mism, b, c.nx, c.ny);
@@ -66,31 +59,16 @@ PhaseEnd annealing_phase(State& st, Out& out) {
       before = bad1;
       after = rotation(st, s1, u);
     } else {
-      // partner search
-      int count = 0, draws = 0, s2 = 0, x2 = 0, y2 = 0;
-      bool found = false;
-      for (;;) {
-        int p2 = st.lmov[random_index(st, nmov)];
-        if (++draws >= kMaxPartnerDraws) break;
-        s2 = b.islot[p2];
-        x2 = b.ixs[s2];
-        y2 = b.iys[s2];
-        if (kind == kInnerSwap) {
-          if (b.nboard[x2][y2] <= c.nbord) continue;
-          if (++count > kMaxCountedDraws) {
-            write_infinite_loop(out, "infinite loop 1-1...", x1, y1, x2, y2);
-            return PhaseEnd::kAbandoned;
-          }
-          if (s2 == s1) continue;
-        } else {
-          if (s2 == s1) continue;
-          if (++count > kMaxCountedDraws) break;
-          if (cell_kind(c, x2, y2) != cell_kind(c, x1, y1)) continue;
-        }
-        found = true;
-        break;
+      int s2 = 0;
+      const PartnerSearch found = find_partner(
+          st, kind, s1, x1, y1, [&] { return b.islot[st.lmov[random_index(st, nmov)]]; },
+          [](int) { return false; }, s2);
+      if (found == PartnerSearch::kNoInnerPartner) {
+        write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
+        return PhaseEnd::kAbandoned;
       }
-      if (!found) continue;  // move given up, no best-board test
+      if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test
+      const int x2 = b.ixs[s2], y2 = b.iys[s2];
       before = local_bad(st, x1, y1, x2, y2);
       after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     }

@@ -40,7 +40,6 @@ enum class MoveEnd { kDone, kPhaseOver, kAbandoned };
 // One move k of the current kick (steps a to g): draws are retried from the
 // move count on until a move is carried out or the phase ends.
 MoveEnd kick_move(State& st, Out& out, int k) {
-  const Config& c = st.cfg;
   Board& b = st.work;
   MoveUndo u;
   for (;;) {
@@ -63,34 +62,25 @@ MoveEnd kick_move(State& st, Out& out, int k) {
       st.nscore += bad1 - after;
       return MoveEnd::kDone;
     }
-    int count = 0, draws = 0, s2 = 0, x2 = 0, y2 = 0;
-    bool found = false;
-    for (;;) {
-      s2 = st.nfixed + random_index(st, st.nslotm);
-      st.kpick2[k] = s2;
-      if (++draws >= kMaxPartnerDraws) break;
-      x2 = b.ixs[s2];
-      y2 = b.iys[s2];
-      if (kind == kInnerSwap) {
-        bool earlier = false;
-        for (int i = 1; i < k; ++i)
-          if (st.kpick2[i] == s2) earlier = true;
-        if (earlier) continue;
-        if (b.nboard[x2][y2] <= c.nbord) continue;
-        if (++count > kMaxCountedDraws) {
-          write_infinite_loop(out, "infinite loop 1-2...", x1, y1, x2, y2);
-          return MoveEnd::kAbandoned;
-        }
-        if (s2 == s1) continue;
-      } else {
-        if (s2 == s1) continue;
-        if (++count > kMaxCountedDraws) break;
-        if (cell_kind(c, x2, y2) != cell_kind(c, x1, y1)) continue;
-      }
-      found = true;
-      break;
+    int s2 = 0;
+    const PartnerSearch found = find_partner(
+        st, kind, s1, x1, y1,
+        [&] {
+          st.kpick2[k] = st.nfixed + random_index(st, st.nslotm);
+          return st.kpick2[k];
+        },
+        [&](int s) {
+          for (int i = 1; i < k; ++i)
+            if (st.kpick2[i] == s) return true;
+          return false;
+        },
+        s2);
+    if (found == PartnerSearch::kNoInnerPartner) {
+      write_infinite_loop(out, "infinite loop 1-2...", x1, y1, b.ixs[s2], b.iys[s2]);
+      return MoveEnd::kAbandoned;
     }
-    if (!found) continue;  // move given up: start again with a new move
+    if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
+    const int x2 = b.ixs[s2], y2 = b.iys[s2];
     int before = local_bad(st, x1, y1, x2, y2);
     int after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     st.nscore += before - after;

@@ -1,5 +1,6 @@
 #include "phases/later.h"
 
+#include "board/board.h"
 #include "phases/annealing.h"
 #include "phases/completion.h"
 #include "phases/final_result.h"
@@ -14,6 +15,13 @@ namespace {
 // Completion, annealing (ncalc <= 0), kicks and the final result.
 TestEnd complete_and_improve(State& st, Out& out) {
   complete_board(st, out);
+  // A completion that matches everywhere has solved the puzzle: no move of
+  // the later phases would ever be carried out on it, so it is recorded as
+  // the best board here and reported at once.
+  if (st.nbad == 0 && st.work.npl == st.cfg.npuz) {
+    record_new_best(st, out);
+    return final_result(st, out);
+  }
   if (st.cfg.ncalc < 1 && annealing_phase(st, out) == PhaseEnd::kAbandoned) return TestEnd::kNext;
   if (kick_phase(st, out) == PhaseEnd::kAbandoned) return TestEnd::kNext;
   return final_result(st, out);
@@ -28,14 +36,7 @@ TestEnd after_placement(State& st, Out& out) {
   out.both(format_lines(layouts::summary, {st.nbest, bb.npl, st.ntest, st.xmbest, st.iend}));
   if (c.iverb >= 1) board_report(out, st, bb);
 
-  for (int p = 1; p <= c.npuz; ++p) w.islot[p] = bb.islot[p];
-  for (int s = 1; s <= bb.npl; ++s) {
-    w.ixs[s] = bb.ixs[s];
-    w.iys[s] = bb.iys[s];
-    for (int k = 1; k <= 4; ++k) w.nz[s][k] = bb.nz[s][k];
-  }
-  for (int x = 1; x <= c.nx; ++x)
-    for (int y = 1; y <= c.ny; ++y) w.nboard[x][y] = bb.nboard[x][y];
+  copy_live_board(c, bb.npl, bb, w);
   w.npl = bb.npl;
 
   int32_t matched = 0, mism = 0;

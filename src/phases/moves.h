@@ -4,6 +4,7 @@
 // only at its cells and their neighbours and allocates nothing.
 #pragma once
 
+#include "board/board.h"
 #include "board/state.h"
 #include "search/edge_count.h"
 
@@ -94,5 +95,37 @@ void undo_move(State& st, const MoveUndo& u);
 // swap; inner cells draw once and give the inner swap when r < pperm,
 // otherwise the rotation. Sets st.imove.
 int choose_move(State& st, int x, int y);
+
+enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
+
+// Partner search of a swap of the piece in slot s1 at (x1, y1): `draw()`
+// draws a candidate slot (one random draw), `taken(s2)` tells whether an
+// earlier move already used it. Every draw counts towards kMaxPartnerDraws;
+// the counted draws follow the rules of the kind of move: for an inner swap
+// a draw of an inner-numbered piece (kNoInnerPartner after more than
+// kMaxCountedDraws of them), for a border swap a draw of another slot
+// (kGiveUp after more than kMaxCountedDraws). On kFound, s2 is the partner.
+template <class Draw, class Taken>
+PartnerSearch find_partner(const State& st, int kind, int s1, int x1, int y1, Draw draw, Taken taken, int& s2) {
+  const Config& c = st.cfg;
+  const Board& b = st.work;
+  int count = 0;
+  for (int draws = 1;; ++draws) {
+    s2 = draw();
+    if (draws >= kMaxPartnerDraws) return PartnerSearch::kGiveUp;
+    const int x2 = b.ixs[s2], y2 = b.iys[s2];
+    if (kind == kInnerSwap) {
+      if (taken(s2)) continue;
+      if (b.nboard[x2][y2] <= c.nbord) continue;
+      if (++count > kMaxCountedDraws) return PartnerSearch::kNoInnerPartner;
+      if (s2 == s1) continue;
+    } else {
+      if (s2 == s1) continue;
+      if (++count > kMaxCountedDraws) return PartnerSearch::kGiveUp;
+      if (cell_kind(c, x2, y2) != cell_kind(c, x1, y1)) continue;
+    }
+    return PartnerSearch::kFound;
+  }
+}
 
 }  // namespace vq

@@ -126,6 +126,7 @@ for ntest in range(1, 10):
     else:
         shortcut = False
     lmov = []
+    perfect = False
     if not shortcut:
         # completion
         lfree = list(range(1, npuz + 1))
@@ -160,6 +161,10 @@ for ntest in range(1, 10):
             table_rows(cells, lambda v: v[0] if v else 0)
         m, b = count(cells)
         ntotal, nscore = m + b, m
+        if b == 0 and len(cells) == npuz:
+            # a completion that matches everywhere is the solution: it is
+            # recorded as the best board and reported at once
+            perfect = shortcut = True
 
     loc = {v[0]: c for c, v in cells.items()}
 
@@ -201,6 +206,8 @@ for ntest in range(1, 10):
             table_rows(best, lambda v: v[0] if v else 0)
         return m, b
 
+    if perfect:
+        nlbest = record(1.0 if ncalc <= 0 else 0.0)[0]
     abandoned = False
     if not shortcut and ncalc <= 0:
         # annealing over the pieces added by the completion
