@@ -9,8 +9,12 @@ namespace vq {
 namespace {
 
 [[noreturn]] void fail(const char* file, const FreeReader& rd, ReadStatus s, const char* what) {
-  std::string msg = std::string(file) + ": line " + std::to_string(rd.line()) + ": ";
-  msg += s == ReadStatus::kEnd ? "end of file before " : "cannot read ";
+  std::string msg = std::string(file) + ": ";
+  if (s == ReadStatus::kEnd) {
+    msg += "end of file before ";
+  } else {
+    msg += "line " + std::to_string(rd.line()) + ": cannot read ";
+  }
   msg += what;
   throw InputError(msg);
 }

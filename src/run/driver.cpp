@@ -1,5 +1,7 @@
 #include "run/driver.h"
 
+#include <new>
+
 #include "board/setup.h"
 #include "input/readers.h"
 #include "phases/later.h"
@@ -120,11 +122,20 @@ int run_program(Platform& pf, State& st) {
   } catch (const ListingError& e) {
     pf.error_write(std::string("velquor: ") + e.what());
     return 1;
+  } catch (const std::bad_alloc&) {
+    pf.error_write("velquor: out of memory");
+    return 1;
   }
 }
 
 int run_program(Platform& pf) {
-  StatePtr st = make_state();
+  StatePtr st;
+  try {
+    st = make_state();
+  } catch (const std::bad_alloc&) {
+    pf.error_write("velquor: out of memory");
+    return 1;
+  }
   return run_program(pf, *st);
 }
 
