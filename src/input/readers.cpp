@@ -256,4 +256,14 @@ void fix_pieces(State& st, Out& out) {
   st.nfixed = k;
 }
 
+void read_puzzle(State& st, Out& out, std::string_view config, std::string_view pieces, std::string_view hints,
+                 std::string_view order) {
+  read_configuration(st, out, config);
+  read_pieces(st, out, pieces);
+  read_hints(st, hints);
+  read_order(st, order);
+  build_classes(st, out);
+  fix_pieces(st, out);
+}
+
 }  // namespace vq

@@ -24,4 +24,9 @@ void read_order(State& st, std::string_view text);
 void build_classes(State& st, Out& out);
 void fix_pieces(State& st, Out& out);
 
+// All of the above in the order of the start-up: configuration, pieces,
+// hints, order, classes, fixed board.
+void read_puzzle(State& st, Out& out, std::string_view config, std::string_view pieces, std::string_view hints,
+                 std::string_view order);
+
 }  // namespace vq

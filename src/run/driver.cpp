@@ -50,12 +50,7 @@ int run(State& st, Out& out) {
   st.cpu0 = static_cast<float>(pf.cpu_seconds());
   out.list("");
   out.list("");
-  read_configuration(st, out, text[2]);
-  read_pieces(st, out, text[0]);
-  read_hints(st, text[1]);
-  read_order(st, text[3]);
-  build_classes(st, out);
-  fix_pieces(st, out);
+  read_puzzle(st, out, text[2], text[0], text[1], text[3]);
   seed_from_clock(st, pf.local_time());
   st.maxedg = 0;
   st.ntest = 0;
@@ -80,9 +75,6 @@ int run(State& st, Out& out) {
     if (c.ncalc >= 1) {
       end = direct_phases(st, out);
     } else {
-      st.npr = 0;
-      st.iok = 1;
-      for (int k = 1; k <= c.npuz; ++k) st.nback[k] = st.nfail[k] = 0;
       placement_phase(st, out);
       if (st.best.npl >= c.limref) end = after_placement(st, out);
     }

@@ -8,7 +8,8 @@
 namespace vq {
 
 // Runs the placement search of the current test from the state left by the
-// test set-up until the phase ends; st.iend tells why.
+// test set-up (level 0, backtracking counters cleared) until the phase
+// ends; st.iend tells why.
 void placement_phase(State& st, Out& out);
 
 }  // namespace vq

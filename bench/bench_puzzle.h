@@ -1,0 +1,40 @@
+// The benchmark puzzle bench/data/b16 read into a state record, with a
+// platform whose output goes nowhere.
+#pragma once
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "input/readers.h"
+#include "run/random.h"
+
+namespace vq::bench {
+
+class QuietPlatform : public Platform {
+ public:
+  LocalTime local_time() override { return LocalTime{2026, 12, 18, 10, 0, 0}; }
+  double cpu_seconds() override { return 0.0; }
+  void console_write(std::string_view) override {}
+  void console_read_line() override {}
+  void error_write(std::string_view) override {}
+  std::optional<std::string> read_file(const std::string&) override { return std::nullopt; }
+  std::unique_ptr<LineSink> create_file(const std::string&) override { return nullptr; }
+};
+
+inline std::string read_b16(const std::string& name) {
+  std::ifstream in(std::string(VELQUOR_BENCH_DATA) + "/b16/" + name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Start-up of the benchmark puzzle: the files read, classes and fixed board
+// built, the generator seeded.
+inline void load_b16(State& st, Out& out) {
+  read_puzzle(st, out, read_b16("config-velquor.txt"), read_b16("qzpieces.txt"), read_b16("qzhints.txt"),
+              read_b16("order.txt"));
+  seed_from_clock(st, out.platform().local_time());
+}
+
+}  // namespace vq::bench
