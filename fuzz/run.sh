@@ -5,6 +5,9 @@
 # caused it is left in build/fuzz/findings/.
 #
 #   fuzz/run.sh SECONDS [TARGET...]
+#
+# FUZZ_SEED=N fixes the fuzzer's random seed, so that a run explores the
+# same inputs again (CI does this); without it every run draws a new seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +32,9 @@ for t in "${targets[@]}"; do
   trap 'rm -rf "$work"' EXIT
   echo "== fuzz_$t for ${seconds}s"
   # New inputs go to the scratch directory; the committed corpus is only read.
-  "$bin/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+  seed_opt=()
+  [ -z "${FUZZ_SEED:-}" ] || seed_opt=(-seed="$FUZZ_SEED")
+  "$bin/fuzz_$t" "${seed_opt[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
     -dict=fuzz/velquor.dict -artifact_prefix="$findings/$t-" -print_final_stats=1 \
     "$work" "fuzz/corpus/$t" 2>&1 | grep -v -E '^#[0-9]+[[:space:]]+(NEW|REDUCE|pulse)' || {
     echo "fuzz_$t: finding, see $findings/" >&2
