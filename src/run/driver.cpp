@@ -27,7 +27,6 @@ void solved_end(State& st, Out& out) {
   out.con("");
   out.con(FreeLine().t("type 1 to continue"));
   pf.console_read_line();
-  st.icont = 1;
   write_date_header(out, pf.local_time());
   write_cpu_total(st, out);
 }
