@@ -3,21 +3,15 @@
 
 #include "phases/later.h"
 #include "support/solved_board.h"
+#include "support/state_fixture.h"
 
 namespace vq {
 namespace {
 
 using testing::board_text;
-using testing::FakePlatform;
 using testing::make_solved;
 
-struct AfterPlacementTest : ::testing::Test {
-  StatePtr holder = make_state();
-  State& st = *holder;
-  FakePlatform pf;
-  Out out{pf};
-
-  void SetUp() override { out.open_listing(pf.create_file("kerbolta.imp")); }
+struct AfterPlacementTest : testing::StateFixture {
   // the solved board as the best board of the placement phase; the working
   // board holds something else
   void solved_best(int n) {

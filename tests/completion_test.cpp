@@ -3,25 +3,19 @@
 #include "phases/completion.h"
 #include "run/random.h"
 #include "support/solved_board.h"
+#include "support/state_fixture.h"
 
 namespace vq {
 namespace {
 
-using testing::FakePlatform;
 using testing::make_solved;
 using testing::seed_after;
 
 // A solved board from which the cells in `empty` are taken off (the slots
 // are rebuilt in row order without them); the pieces that were there keep
 // their file orientation as on the solved board, possibly turned by `turn`.
-struct CompletionTest : ::testing::Test {
-  StatePtr holder = make_state();
-  State& st = *holder;
+struct CompletionTest : testing::StateFixture {
   Board& b = st.work;
-  FakePlatform pf;
-  Out out{pf};
-
-  void SetUp() override { out.open_listing(pf.create_file("kerbolta.imp")); }
 
   void empty_cells(std::initializer_list<std::pair<int, int>> cells) {
     for (auto [x, y] : cells) b.nboard[x][y] = 0;

@@ -2,22 +2,16 @@
 
 #include "phases/final_result.h"
 #include "support/solved_board.h"
+#include "support/state_fixture.h"
 
 namespace vq {
 namespace {
 
 using testing::count_edges;
-using testing::FakePlatform;
 using testing::make_solved;
 
-struct FinalTest : ::testing::Test {
-  StatePtr holder = make_state();
-  State& st = *holder;
+struct FinalTest : testing::StateFixture {
   Board& b = st.best;
-  FakePlatform pf;
-  Out out{pf};
-
-  void SetUp() override { out.open_listing(pf.create_file("kerbolta.imp")); }
   // a solved board copied into the best board
   void solved_best(int nx, int ny) {
     make_solved(st, nx, ny);

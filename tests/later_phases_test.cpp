@@ -9,24 +9,18 @@
 #include "phases/moves.h"
 #include "run/random.h"
 #include "support/solved_board.h"
+#include "support/state_fixture.h"
 
 namespace vq {
 namespace {
 
 using testing::board_text;
 using testing::count_edges;
-using testing::FakePlatform;
 using testing::make_solved;
 using testing::seed_after;
 
-struct PhaseTest : ::testing::Test {
-  StatePtr holder = make_state();
-  State& st = *holder;
+struct PhaseTest : testing::StateFixture {
   Board& b = st.work;
-  FakePlatform pf;
-  Out out{pf};
-
-  void SetUp() override { out.open_listing(pf.create_file("kerbolta.imp")); }
   int slot(int x, int y) { return b.islot[b.nboard[x][y]]; }
   // score the working board as the completion leaves it
   void score() {
