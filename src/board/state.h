@@ -39,6 +39,17 @@ struct Config {
   int32_t ncou = 0, nbi = 0;
   // derived from nx, ny
   int32_t npuz = 0, nx1 = 0, ny1 = 0, nbord = 0, nbord4 = 0;
+
+  // Sets the board size and the sizes derived from it.
+  void set_size(int32_t columns, int32_t rows) {
+    nx = columns;
+    ny = rows;
+    npuz = nx * ny;
+    nx1 = nx - 1;
+    ny1 = ny - 1;
+    nbord = 2 * nx + 2 * ny - 4;
+    nbord4 = nbord - 4;
+  }
 };
 
 // A board record: cell contents, placement slots and their rotated sides.

@@ -70,11 +70,7 @@ void read_configuration(State& st, Out& out, std::string_view text) {
   if (c.nx < 2 || c.ny < 2)
     refuse(kConfigFile, "board size " + std::to_string(c.nx) + " x " + std::to_string(c.ny) +
                             " is too small (nx and ny must be at least 2)");
-  c.npuz = c.nx * c.ny;
-  c.nx1 = c.nx - 1;
-  c.ny1 = c.ny - 1;
-  c.nbord = 2 * c.nx + 2 * c.ny - 4;
-  c.nbord4 = c.nbord - 4;
+  c.set_size(c.nx, c.ny);
   rd.begin_statement();
   in.get(c.cpumax, "cpumax");
   in.get(c.maxmoves, "maxmoves");

@@ -26,13 +26,7 @@ struct SearchFixture {
   // cleared.
   SearchFixture(int nx, int ny, const std::vector<std::array<int, 4>>& pieces) {
     Config& c = st.cfg;
-    c.nx = nx;
-    c.ny = ny;
-    c.npuz = nx * ny;
-    c.nx1 = nx - 1;
-    c.ny1 = ny - 1;
-    c.nbord = 2 * nx + 2 * ny - 4;
-    c.nbord4 = c.nbord - 4;
+    c.set_size(nx, ny);
     c.maxmoves = 1000.0;
     c.nscar = 1;
     st.nread = static_cast<int>(pieces.size());

@@ -14,16 +14,7 @@
 namespace vq::testing {
 
 // Sets the board size and the derived sizes.
-inline void set_size(State& st, int nx, int ny) {
-  Config& c = st.cfg;
-  c.nx = nx;
-  c.ny = ny;
-  c.npuz = nx * ny;
-  c.nx1 = nx - 1;
-  c.ny1 = ny - 1;
-  c.nbord = 2 * nx + 2 * ny - 4;
-  c.nbord4 = c.nbord - 4;
-}
+inline void set_size(State& st, int nx, int ny) { st.cfg.set_size(nx, ny); }
 
 // A solved nx * ny board on st.work, slots in row order (row 1 left to
 // right, then row 2, ...). Shared sides get figures 1..nfig from a small
