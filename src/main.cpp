@@ -1,7 +1,3 @@
-#include "run/driver.h"
-#include "run/system_platform.h"
+#include "cli/cli.h"
 
-int main() {
-  vq::SystemPlatform pf;
-  return vq::run_program(pf);
-}
+int main(int argc, char** argv) { return vq::cli::main(argc, argv); }

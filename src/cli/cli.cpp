@@ -1,0 +1,57 @@
+#include "cli/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run/driver.h"
+#include "run/system_platform.h"
+
+#ifndef VELQUOR_VERSION
+#define VELQUOR_VERSION "0.0.0"
+#endif
+
+namespace vq::cli {
+
+namespace {
+
+int solve_here() {
+  SystemPlatform pf;
+  return run_program(pf);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc <= 1) return solve_here();
+
+  CLI::App app{"VELQUOR searches for solutions of square edge-matching puzzles.\n"
+               "Without arguments it solves the puzzle in the current directory.",
+               "velquor"};
+  app.set_version_flag("-V,--version", std::string("velquor ") + VELQUOR_VERSION);
+  app.require_subcommand(0, 1);
+
+  // Subcommands register here, one line each.
+  std::vector<Command> commands;
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    std::printf("%s\n", e.what());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "velquor: %s\n%s", e.what(), app.help().c_str());
+    return kUsageError;
+  }
+  for (const Command& c : commands)
+    if (c.app->parsed()) return c.run();
+  return solve_here();
+}
+
+}  // namespace vq::cli
