@@ -20,6 +20,7 @@ class QuietPlatform : public Platform {
   void error_write(std::string_view) override {}
   std::optional<std::string> read_file(const std::string&) override { return std::nullopt; }
   std::unique_ptr<LineSink> create_file(const std::string&) override { return nullptr; }
+  bool replace_file(const std::string&, std::string_view) override { return false; }
 };
 
 inline std::string read_b16(const std::string& name) {

@@ -41,6 +41,9 @@ class Platform {
   virtual std::optional<std::string> read_file(const std::string& name) = 0;
   // Deletes the file if it exists and creates it new; null on failure.
   virtual std::unique_ptr<LineSink> create_file(const std::string& name) = 0;
+  // Replaces the file with the given contents atomically: readers see the
+  // old file or the whole new one, never a part. False on failure.
+  virtual bool replace_file(const std::string& name, std::string_view contents) = 0;
 };
 
 // A write to the listing failed.

@@ -1,5 +1,6 @@
 #include "run/system_platform.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +102,32 @@ std::unique_ptr<LineSink> SystemPlatform::create_file(const std::string& name) {
   std::FILE* f = std::fopen(name.c_str(), "wx");
   if (!f) return nullptr;
   return std::make_unique<FileSink>(f);
+}
+
+// Writes a temporary file beside the target (same directory, so the rename
+// stays on one file system), flushes it to disk and renames it over the target.
+bool SystemPlatform::replace_file(const std::string& name, std::string_view contents) {
+  std::string tmp = name + ".tmp." + std::to_string(static_cast<long>(getpid()));
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      ::unlink(tmp.c_str());
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(tmp.c_str(), name.c_str()) != 0) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vq

@@ -17,6 +17,7 @@ class SystemPlatform : public Platform {
   void error_write(std::string_view line) override;
   std::optional<std::string> read_file(const std::string& name) override;
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
+  bool replace_file(const std::string& name, std::string_view contents) override;
 
  private:
   bool console_tty_;

@@ -43,6 +43,13 @@ class FakePlatform : public Platform {
     return it->second;
   }
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
+  bool replace_file(const std::string& name, std::string_view contents) override {
+    if (fail_listing) return false;
+    written[name] = std::string(contents);
+    ++replacements[name];
+    return true;
+  }
+  std::map<std::string, int> replacements;      // replace_file calls, by name
 
   const std::string& listing() { return written["kerbolta.imp"]; }
 };
