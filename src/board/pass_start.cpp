@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/run_control.h"
 #include "board/board.h"
 #include "board/constraints.h"
 #include "search/backtrack.h"
@@ -124,6 +125,7 @@ void choose_and_fill(State& st, Out& out) {
 
 void pass_start_cycles(State& st, Out& out) {
   for (;;) {
+    check_run(out);
     st.moves += 1.0;
     if (!(st.moves < st.cfg.maxmoves)) {
       st.iend = 3;

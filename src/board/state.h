@@ -192,6 +192,7 @@ struct State {
   int32_t ndelta;
   int32_t kpick1[kRows + 1];
   int32_t kpick2[kRows + 1];
+  int32_t ngiveup;  // moves given up at the partner-draw bound since the last move carried out
   Board kick;   // kick copy of the working board
 
   // final result

@@ -1,5 +1,6 @@
 #include "phases/annealing.h"
 
+#include "base/run_control.h"
 #include "board/board.h"
 #include "phases/moves.h"
 #include "report/board_report.h"
@@ -40,9 +41,11 @@ PhaseEnd annealing_phase(State& st, Out& out) {
   const int nmov = st.nmov;
   st.movlim = static_cast<double>(nmov) * 200000.0;
   st.moves = 0.0;
+  st.ngiveup = 0;
   MoveUndo u;
 
   for (;;) {
+    check_run(out);
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
     st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
@@ -67,11 +70,17 @@ PhaseEnd annealing_phase(State& st, Out& out) {
         write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
         return PhaseEnd::kAbandoned;
       }
+      if (found == PartnerSearch::kDrawBound) {  // move given up, no best-board test
+        if (++st.ngiveup >= kMaxGiveUps) break;
+        check_run(out, RunControl::kGiveUpUnits);
+        continue;
+      }
       if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test
       const int x2 = b.ixs[s2], y2 = b.iys[s2];
       before = local_bad(st, x1, y1, x2, y2);
       after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     }
+    st.ngiveup = 0;
     float r = random_draw(st);
     if (after <= before || r <= st.pworse) {
       st.nscore += before - after;

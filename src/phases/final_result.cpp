@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/run_control.h"
 #include "report/board_report.h"
 #include "search/edge_count.h"
 
@@ -65,6 +66,7 @@ TestEnd final_result(State& st, Out& out) {
   out.list("");
   build_labels(st);
   board_report(out, st, b.npl, st.lfinal, b);
+  final_result_reached(out);
 
   bool complete = true;
   for (int x = 1; x <= c.nx; ++x)

@@ -19,6 +19,10 @@ inline constexpr int kBorderSwap = 3;
 inline constexpr int kMaxPartnerDraws = 100000;
 // Counted partner draws after which a partner search fails.
 inline constexpr int kMaxCountedDraws = 1000;
+// Moves given up at kMaxPartnerDraws in a row, with no move carried out in
+// between, after which a later phase ends as at its move limit: no move can
+// then be found at all (the only movable piece sits in a border cell).
+inline constexpr int kMaxGiveUps = 100;
 
 // Everything a move changed, as it was before the move.
 struct MoveUndo {
@@ -96,7 +100,7 @@ void undo_move(State& st, const MoveUndo& u);
 // otherwise the rotation. Sets st.imove.
 int choose_move(State& st, int x, int y);
 
-enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
+enum class PartnerSearch { kFound, kGiveUp, kDrawBound, kNoInnerPartner };
 
 // Partner search of a swap of the piece in slot s1 at (x1, y1): `draw()`
 // draws a candidate slot (one random draw), `taken(s2)` tells whether an
@@ -104,7 +108,8 @@ enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
 // the counted draws follow the rules of the kind of move: for an inner swap
 // a draw of an inner-numbered piece (kNoInnerPartner after more than
 // kMaxCountedDraws of them), for a border swap a draw of another slot
-// (kGiveUp after more than kMaxCountedDraws). On kFound, s2 is the partner.
+// (kGiveUp after more than kMaxCountedDraws). kDrawBound when all
+// kMaxPartnerDraws draws found nothing. On kFound, s2 is the partner.
 template <class Draw, class Taken>
 PartnerSearch find_partner(const State& st, int kind, int s1, int x1, int y1, Draw draw, Taken taken, int& s2) {
   const Config& c = st.cfg;
@@ -112,7 +117,7 @@ PartnerSearch find_partner(const State& st, int kind, int s1, int x1, int y1, Dr
   int count = 0;
   for (int draws = 1;; ++draws) {
     s2 = draw();
-    if (draws >= kMaxPartnerDraws) return PartnerSearch::kGiveUp;
+    if (draws >= kMaxPartnerDraws) return PartnerSearch::kDrawBound;
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
     if (kind == kInnerSwap) {
       if (taken(s2)) continue;

@@ -15,6 +15,8 @@
 
 namespace vq {
 
+class RunControl;
+
 struct LocalTime {
   int year = 2000, month = 1, day = 1;  // month 1..12
   int hour = 0, minute = 0, second = 0;
@@ -26,6 +28,8 @@ class LineSink {
  public:
   virtual ~LineSink() = default;
   virtual bool write(std::string_view line) = 0;
+  // Hands what was written so far to the file; false on failure.
+  virtual bool flush() { return true; }
   virtual bool close() = 0;
 };
 
@@ -34,6 +38,19 @@ class Platform {
   virtual ~Platform() = default;
   virtual LocalTime local_time() = 0;
   virtual double cpu_seconds() = 0;  // process CPU time
+  // Seconds on a steady wall clock from any fixed origin, for time limits.
+  // A platform without one keeps the default, a clock that stands still.
+  virtual double wall_seconds() { return 0.0; }
+  // CPU time of the calling thread, for a solver that runs beside others
+  // in one process; by default the process CPU time.
+  virtual double thread_cpu_seconds() { return cpu_seconds(); }
+  // Shows `text` as a status line on standard error, in place of the one
+  // shown before; an empty text clears it. Only on a terminal: returns
+  // false, writing nothing, when standard error is not one.
+  virtual bool status_write(std::string_view text) {
+    (void)text;
+    return false;
+  }
   virtual void console_write(std::string_view line) = 0;  // line + LF on standard output
   virtual void console_read_line() = 0;                   // one line of standard input, or its end
   virtual void error_write(std::string_view line) = 0;    // line + LF on standard error
@@ -81,9 +98,14 @@ class Out {
   void both(const FreeLine& l) { both(std::string_view(l.str())); }
 
   Platform& platform() { return pf_; }
+  // The run control that the test loop and the phases check; null when the
+  // run is never stopped from outside (base/run_control.h).
+  RunControl* control() const { return control_; }
+  void set_control(RunControl* rc) { control_ = rc; }
 
  private:
   Platform& pf_;
+  RunControl* control_ = nullptr;
   std::unique_ptr<LineSink> listing_;
 };
 

@@ -32,7 +32,7 @@ void solved_end(State& st, Out& out) {
 }
 
 // Start-up and the test loop; returns the exit status of an orderly end.
-int run(State& st, Out& out) {
+int run(State& st, Out& out, int32_t seed) {
   Platform& pf = out.platform();
   const char* const names[4] = {kPieceFile, kHintFile, kConfigFile, kOrderFile};
   std::string text[4];
@@ -50,7 +50,11 @@ int run(State& st, Out& out) {
   out.list("");
   out.list("");
   read_puzzle(st, out, text[2], text[0], text[1], text[3]);
-  seed_from_clock(st, pf.local_time());
+  if (seed != 0) {
+    st.iseed = seed;
+  } else {
+    seed_from_clock(st, pf.local_time());
+  }
   st.maxedg = 0;
   st.ntest = 0;
 
@@ -69,6 +73,7 @@ int run(State& st, Out& out) {
       write_cpu_total(st, out);
       return 0;
     }
+    check_run(out);
     test_setup(st);
     TestEnd end = TestEnd::kNext;
     if (c.ncalc >= 1) {
@@ -78,6 +83,7 @@ int run(State& st, Out& out) {
       if (st.best.npl >= c.limref) end = after_placement(st, out);
     }
     if (end == TestEnd::kSolved) {
+      if (out.control()) out.control()->claim_solution();
       solved_end(st, out);
       return 0;
     }
@@ -86,12 +92,25 @@ int run(State& st, Out& out) {
 
 }  // namespace
 
-int run_program(Platform& pf, State& st) {
+int run_program(Platform& pf, State& st, const RunSettings& rs) {
   Out out(pf);
+  out.set_control(rs.control);
   try {
-    int status = run(st, out);
+    int status = run(st, out, rs.seed);
     out.close_listing();
     return status;
+  } catch (const StopRequest& stop) {
+    // Stopped from outside the test loop: ends like the budget stop.
+    try {
+      out.both(stop_line(stop));
+      write_date_header(out, pf.local_time());
+      write_cpu_total(st, out);
+      out.close_listing();
+    } catch (const ListingError& e) {
+      pf.error_write(std::string("velquor: ") + e.what());
+      return 1;
+    }
+    return stop_status(stop);
   } catch (const RunStop& stop) {
     try {
       out.close_listing();
@@ -99,6 +118,7 @@ int run_program(Platform& pf, State& st) {
       pf.error_write(std::string("velquor: ") + e.what());
       return 1;
     }
+    if (!stop.error.empty()) pf.error_write("velquor: " + stop.error);
     return stop.status;
   } catch (const InputError& e) {
     pf.error_write(std::string("velquor: ") + e.what());

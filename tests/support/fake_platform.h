@@ -18,6 +18,8 @@ class FakePlatform : public Platform {
   LocalTime now;                                // the time of day every call returns
   double cpu = 0.0;                             // returned by cpu_seconds()
   double cpu_step = 0.001;                      // added after every reading
+  double wall = 0.0;                            // returned by wall_seconds()
+  double wall_step = 0.0;                       // added after every reading
   int console_reads = 0;
   bool fail_listing = false;                    // create_file fails
   long fail_after_lines = -1;                   // writes fail after this many lines
@@ -26,6 +28,11 @@ class FakePlatform : public Platform {
   double cpu_seconds() override {
     double v = cpu;
     cpu += cpu_step;
+    return v;
+  }
+  double wall_seconds() override {
+    double v = wall;
+    wall += wall_step;
     return v;
   }
   void console_write(std::string_view line) override {
