@@ -192,12 +192,15 @@ struct State {
   int32_t ndelta;
   int32_t kpick1[kRows + 1];
   int32_t kpick2[kRows + 1];
-  int32_t ngiveup;  // moves given up at the partner-draw bound since the last move carried out
   Board kick;   // kick copy of the working board
 
   // final result
   int32_t lfinal[kMaxSide + 1][kMaxSide + 1];
   int32_t nwell;
+
+  // later phases: moves given up at the partner-draw bound since the last
+  // move carried out (kept last, so that no table above moves)
+  int32_t ngiveup;
 };
 
 // A zeroed state record on the heap (it is several tens of megabytes; the
