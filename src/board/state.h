@@ -100,8 +100,19 @@ struct SeedIndex {
   int32_t next[kMaxTests + 1];  // next test with the same seed, 0 = none
 };
 
+// Work done in a run by each kind of phase and the wall-clock seconds it
+// took (Platform::wall_seconds); read by velquor bench, never printed.
+struct PhaseTally {
+  double work = 0;     // placement cycles, completed boards or moves
+  double seconds = 0;
+};
+struct RunTally {
+  PhaseTally placement, completion, annealing, kicks;
+};
+
 struct State {
   Config cfg;
+  RunTally tally;
 
   // run control
   int32_t ntest;

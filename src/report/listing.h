@@ -44,6 +44,9 @@ class Platform {
   // Replaces the file with the given contents atomically: readers see the
   // old file or the whole new one, never a part. False on failure.
   virtual bool replace_file(const std::string& name, std::string_view contents) = 0;
+  // Seconds of a steady wall clock from any fixed origin. Only measures how
+  // long the phases take (velquor bench); it never changes what a run does.
+  virtual double wall_seconds() { return 0.0; }
 };
 
 // A write to the listing failed.

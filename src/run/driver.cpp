@@ -74,7 +74,10 @@ int run(State& st, Out& out) {
     if (c.ncalc >= 1) {
       end = direct_phases(st, out);
     } else {
+      const double t0 = pf.wall_seconds();
       placement_phase(st, out);
+      st.tally.placement.work += st.moves;
+      st.tally.placement.seconds += pf.wall_seconds() - t0;
       if (st.best.npl >= c.limref) end = after_placement(st, out);
     }
     if (end == TestEnd::kSolved) {
