@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_puzzle.h"
-#include "run/random.h"
+#include "base/random.h"
 #include "run/run_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "phases/final_result.h"
 #include "phases/kicks.h"
 #include "report/board_report.h"
-#include "search/edge_count.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
@@ -51,14 +51,12 @@ TestEnd after_placement(State& st, Out& out) {
   const Board& bb = st.best;
   Board& w = st.work;
   out.both(format_lines(layouts::summary, {st.nbest, bb.npl, st.ntest, st.xmbest, st.iend}));
-  if (c.iverb >= 1) board_report(out, st, bb);
+  const EdgeCounts edges = board_edges(c, bb);
+  if (c.iverb >= 1) board_report(out, c, bb, edges);
 
   copy_live_board(c, bb.npl, bb, w);
   w.npl = bb.npl;
-
-  int32_t matched = 0, mism = 0;
-  edge_count(matched, mism, bb, c.nx, c.ny);
-  st.nbad = mism;
+  st.nbad = edges.mismatched;
   if (st.nbad == 0 && bb.npl == c.npuz) return final_result(st, out);
   return complete_and_improve(st, out);
 }

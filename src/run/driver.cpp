@@ -4,9 +4,9 @@
 
 #include "input/readers.h"
 #include "phases/later.h"
-#include "run/random.h"
+#include "run/seeds.h"
 #include "run/run_test.h"
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace vq {
 

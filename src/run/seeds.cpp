@@ -1,4 +1,4 @@
-#include "run/random.h"
+#include "run/seeds.h"
 
 namespace vq {
 

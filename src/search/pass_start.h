@@ -2,7 +2,7 @@
 // by level, the level records, and the choice of the next cell.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

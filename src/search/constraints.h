@@ -2,7 +2,7 @@
 // and empty neighbours in their fixed order, and the choice of the pass.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

@@ -1,4 +1,4 @@
-#include "board/constraints.h"
+#include "search/constraints.h"
 
 #include "board/board.h"
 #include "search/pass.h"

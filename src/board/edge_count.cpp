@@ -1,4 +1,4 @@
-#include "search/edge_count.h"
+#include "board/edge_count.h"
 
 namespace vq {
 

@@ -1,9 +1,9 @@
-#include "board/pass_start.h"
+#include "search/pass_start.h"
 
 #include <algorithm>
 
 #include "board/board.h"
-#include "board/constraints.h"
+#include "search/constraints.h"
 #include "search/backtrack.h"
 
 namespace vq {

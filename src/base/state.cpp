@@ -1,4 +1,4 @@
-#include "board/state.h"
+#include "base/state.h"
 
 #include <cstdlib>
 #include <new>
