@@ -4,19 +4,19 @@
 
 namespace vq {
 
-std::string stop_line(const StopRequest& s) {
+std::string stop_text(const StopRequest& s) {
   switch (s.reason) {
     case StopReason::kTimeLimit:
-      return FreeLine().t("Time limit reached - STOP").str();
+      return "Time limit reached - STOP";
     case StopReason::kInterrupt:
     case StopReason::kTerminate:
-      return FreeLine().t("Interrupted - STOP").str();
+      return "Interrupted - STOP";
     case StopReason::kSolvedElsewhere:
-      return FreeLine().t("Solved by job " + std::to_string(s.solver) + " - STOP").str();
+      return "Solved by job " + std::to_string(s.solver) + " - STOP";
     case StopReason::kNone:
       break;
   }
-  return FreeLine().t("STOP").str();
+  return "STOP";
 }
 
 int stop_status(const StopRequest& s) {

@@ -2,8 +2,8 @@
 // time limit, the interrupt flag of the signal handler, the stop word that
 // the jobs of one run share, and a hook at every final result.
 //
-// The test loop and the phases call check_run() at a few loop points (a
-// test, a placement cycle, a later-phase move). It costs a decrement and a
+// The test loop and the phases call check_run(out.control()) at a few loop
+// points (a test, a placement cycle, a later-phase move). It costs a decrement and a
 // branch; every kPollUnits units of work it reads the wall clock through the
 // Platform and the flags, and when the run must stop it throws StopRequest,
 // which the driver turns into the stop line, the date header and the CPU
@@ -15,8 +15,9 @@
 #include <atomic>
 #include <csignal>
 #include <functional>
+#include <string>
 
-#include "report/listing.h"
+#include "base/platform.h"
 
 namespace vq {
 
@@ -28,9 +29,9 @@ struct StopRequest {
   int solver = 0;  // the job that solved the puzzle, for kSolvedElsewhere
 };
 
-// The stop line of a stopped run ("Time limit reached - STOP", ...) and its
-// exit status (130 after SIGINT, 143 after SIGTERM, otherwise 0).
-std::string stop_line(const StopRequest& s);
+// The text of the stop line of a stopped run ("Time limit reached - STOP",
+// ...) and its exit status (130 after SIGINT, 143 after SIGTERM, otherwise 0).
+std::string stop_text(const StopRequest& s);
 int stop_status(const StopRequest& s);
 
 // The one value that the jobs of a run share: 0 while none has solved the
@@ -95,12 +96,12 @@ class RunControl {
   bool claimed_ = false;
 };
 
-// The checks of the test loop and the phases.
-inline void check_run(Out& out, int units = 1) {
-  if (RunControl* rc = out.control()) rc->check(units);
+// The checks of the test loop and the phases, on the run control of their
+// Out (null: no checks).
+inline void check_run(RunControl* rc, int units = 1) {
+  if (rc) rc->check(units);
 }
-inline void final_result_reached(Out& out) {
-  RunControl* rc = out.control();
+inline void final_result_reached(RunControl* rc) {
   if (rc && rc->on_final_result) rc->on_final_result();
 }
 

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
 
   // Subcommands register here, one line each.
   std::vector<Command> commands;
+  commands.push_back(bench_command(app));
 
   try {
     app.parse(argc, argv);

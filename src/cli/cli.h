@@ -22,4 +22,7 @@ inline constexpr int kUsageError = 2;
 
 int main(int argc, char** argv);
 
+// The subcommands.
+Command bench_command(CLI::App& app);
+
 }  // namespace vq::cli

@@ -4,7 +4,7 @@
 
 #include "base/run_control.h"
 #include "report/board_report.h"
-#include "search/edge_count.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
@@ -65,8 +65,10 @@ TestEnd final_result(State& st, Out& out) {
   out.list("");
   out.list("");
   build_labels(st);
-  board_report(out, st, b.npl, st.lfinal, b);
-  final_result_reached(out);
+  const EdgeCounts edges = board_edges(c, b);
+  st.nbad = edges.mismatched;  // the report's count decides whether the puzzle is solved
+  board_report(out, c, b.npl, st.lfinal, edges);
+  final_result_reached(out.control());
 
   bool complete = true;
   for (int x = 1; x <= c.nx; ++x)
@@ -83,7 +85,7 @@ TestEnd final_result(State& st, Out& out) {
 
   out.list("");
   out.list(FreeLine().t("  Now, bad pieces are removed"));
-  write_board_table(out, st, " Total number of well placed pieces :", st.nwell,
+  write_board_table(out, c, " Total number of well placed pieces :", st.nwell,
                     " Table with only the well placed pieces :", st.lfinal);
   out.list("");
   out.list("");

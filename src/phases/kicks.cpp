@@ -1,11 +1,12 @@
 #include "phases/kicks.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "base/run_control.h"
 #include "board/board.h"
 #include "phases/moves.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 
@@ -28,7 +29,9 @@ void restore_kick_copy(State& st) { copy_live(st.cfg, st.kick, st.work, st.work.
 bool end_of_kick(State& st) {
   st.ndelta = st.nscore - st.nscore0;
   float r = random_draw(st);
-  if (st.ndelta >= 0 || (r <= st.pworse && st.ndelta >= -st.cfg.ntol)) return true;
+  // -ntol in 64 bits: the tolerance is taken as it is, down to its most
+  // negative value, whose negation has no 32-bit form.
+  if (st.ndelta >= 0 || (r <= st.pworse && int64_t{st.ndelta} >= -int64_t{st.cfg.ntol})) return true;
   restore_kick_copy(st);
   st.nscore = st.nscore0;
   return false;
@@ -44,7 +47,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
   Board& b = st.work;
   MoveUndo u;
   for (;;) {
-    check_run(out);
+    check_run(out.control());
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) return MoveEnd::kPhaseOver;
     int s1 = st.nfixed + random_index(st, st.nslotm);
@@ -83,7 +86,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     }
     if (found == PartnerSearch::kDrawBound) {  // move given up: start again with a new move
       if (++st.ngiveup >= kMaxGiveUps) return MoveEnd::kPhaseOver;
-      check_run(out, RunControl::kGiveUpUnits);
+      check_run(out.control(), RunControl::kGiveUpUnits);
       continue;
     }
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move

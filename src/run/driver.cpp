@@ -2,12 +2,11 @@
 
 #include <new>
 
-#include "board/setup.h"
 #include "input/readers.h"
 #include "phases/later.h"
-#include "run/random.h"
-#include "run/stop.h"
-#include "search/placement.h"
+#include "run/seeds.h"
+#include "run/run_test.h"
+#include "base/stop.h"
 
 namespace vq {
 
@@ -60,8 +59,7 @@ int run(State& st, Out& out, int32_t seed) {
 
   const Config& c = st.cfg;
   for (;;) {
-    test_reset(st);
-    ++st.ntest;
+    begin_test(st);
     if (st.ntest - 1 > kMaxTests - 1) {
       out.both(FreeLine().t("more than 2000000 tests - STOP"));
       return 0;
@@ -73,15 +71,8 @@ int run(State& st, Out& out, int32_t seed) {
       write_cpu_total(st, out);
       return 0;
     }
-    check_run(out);
-    test_setup(st);
-    TestEnd end = TestEnd::kNext;
-    if (c.ncalc >= 1) {
-      end = direct_phases(st, out);
-    } else {
-      placement_phase(st, out);
-      if (st.best.npl >= c.limref) end = after_placement(st, out);
-    }
+    check_run(out.control());
+    const TestEnd end = run_test(st, out);
     if (end == TestEnd::kSolved) {
       if (out.control()) out.control()->claim_solution();
       solved_end(st, out);
@@ -102,7 +93,7 @@ int run_program(Platform& pf, State& st, const RunSettings& rs) {
   } catch (const StopRequest& stop) {
     // Stopped from outside the test loop: ends like the budget stop.
     try {
-      out.both(stop_line(stop));
+      out.both(FreeLine().t(stop_text(stop)));
       write_date_header(out, pf.local_time());
       write_cpu_total(st, out);
       out.close_listing();

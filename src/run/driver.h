@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/run_control.h"
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {
