@@ -5,7 +5,6 @@
 
 #include <csignal>
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -35,10 +34,27 @@ int solve(FakePlatform& pf, const RunOptions& o, const volatile std::sig_atomic_
   return cli::run_solver(o, pf, interrupt);
 }
 
-// The text with the time of the date-and-time lines replaced by "T".
+// The text with the time of the date-and-time lines ("HH hour MM min SS
+// Sec ", 22 characters) replaced by "T".
 std::string without_clock(const std::string& s) {
-  static const std::regex clock(R"([ \d]\d hour [ \d]\d min [ \d]\d Sec )");
-  return std::regex_replace(s, clock, "T");
+  std::string r;
+  size_t from = 0;
+  for (size_t at = s.find(" hour ", 2); at != std::string::npos; at = s.find(" hour ", from + 2)) {
+    r.append(s, from, at - 2 - from);
+    r.push_back('T');
+    from = at + 20;
+  }
+  r.append(s, from, std::string::npos);
+  return r;
+}
+
+// The last n lines of a text that ends with a line end.
+std::vector<std::string> last_lines(const std::string& s, size_t n) {
+  std::vector<std::string> all;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);) all.push_back(l);
+  if (all.size() > n) all.erase(all.begin(), all.end() - static_cast<long>(n));
+  return all;
 }
 
 std::string tail(const std::string& s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
@@ -151,14 +167,20 @@ TEST(RunOptions, FourJobsStopWhenOneSolves) {
     const std::string& l = pf.written["kerbolta-" + std::to_string(k) + ".imp"];
     if (l.find("    CONGRATULATION !") != std::string::npos) continue;
     // stopped by a job that solved: the stop line, the date, the CPU time
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(l, m, std::regex(R"( Solved by job (\d) - STOP\n\n [^\n]*Sec \n\n  Total CPU time elapsed in seconds :[^\n]*\n\n$)")))
-        << tail(l, 300);
-    EXPECT_NE(std::find(solvers.begin(), solvers.end(), std::stoi(m[1])), solvers.end());
+    const auto end = last_lines(l, 6);
+    ASSERT_EQ(end.size(), 6u);
+    ASSERT_EQ(end[0].rfind(" Solved by job ", 0), 0u) << tail(l, 300);
+    EXPECT_EQ(end[0].substr(16), " - STOP");
+    EXPECT_EQ(end[2].substr(end[2].size() - 4), "Sec ");
+    EXPECT_EQ(end[4].rfind("  Total CPU time elapsed in seconds :", 0), 0u);
+    const int by = end[0][15] - '0';
+    EXPECT_NE(std::find(solvers.begin(), solvers.end(), by), solvers.end()) << by;
   }
   std::istringstream lines(pf.console);
   std::string line;
-  while (std::getline(lines, line)) EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[[1-4]\] .*)"))) << line;
+  while (std::getline(lines, line))
+    EXPECT_TRUE(line.size() >= 4 && line[0] == '[' && line[1] >= '1' && line[1] <= '4' && line.substr(2, 2) == "] ")
+        << line;
 
   // Job 1 starts from --seed; job K from the seed derived from it, so a job
   // alone with that seed repeats its listing up to its end.
@@ -307,7 +329,9 @@ TEST(RunOptions, BestBoardFileFollowsTheBestFinalResult) {
   EXPECT_EQ(matched, best);
   ASSERT_EQ(b->comments.size(), 3u);
   EXPECT_EQ(b->comments[0], "seed " + std::to_string(kRunTimeSeed));
-  EXPECT_TRUE(std::regex_match(b->comments[1], std::regex("test [1-9]")));
+  EXPECT_TRUE(b->comments[1].size() == 6 && b->comments[1].rfind("test ", 0) == 0 && b->comments[1][5] >= '1' &&
+              b->comments[1][5] <= '9')
+      << b->comments[1];
   EXPECT_EQ(b->comments[2], "reproduce: velquor --seed " + std::to_string(kRunTimeSeed) + " --time 10:20:30");
 }
 

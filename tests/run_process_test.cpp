@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,7 +129,17 @@ class Program {
   bool done_ = false;
 };
 
-const std::regex kStopEnd(R"(\n [^\n]* - STOP\n\n [ \d]\d-[A-Z][a-z][a-z]-\d{4} +[ \d]\d hour [ \d]\d min [ \d]\d Sec \n\n  Total CPU time elapsed in seconds :[^\n]*\n\n$)");
+// True when the text ends with `line`, an empty line, the date-and-time
+// line, an empty line, the CPU line and an empty line.
+bool ends_with_closing(const std::string& s, const std::string& line) {
+  std::vector<std::string> all;
+  std::istringstream in(s);
+  for (std::string l; std::getline(in, l);) all.push_back(l);
+  if (all.size() < 6) return false;
+  const auto e = all.end() - 6;
+  return e[0] == line && e[1].empty() && e[2].size() > 30 && e[2].substr(e[2].size() - 4) == "Sec " && e[3].empty() &&
+         e[4].rfind("  Total CPU time elapsed in seconds :", 0) == 0 && e[5].empty();
+}
 
 // An unknown option, a missing or malformed value: one line naming the
 // fault, then the usage, on standard error; exit status 2.
@@ -187,8 +196,7 @@ TEST(Process, SignalEndsTheRunWithAWholeListing) {
     p.signal(sig);
     EXPECT_EQ(p.wait_exit(), 128 + sig);
     const std::string l = slurp(t.path / "p" / "kerbolta.imp");
-    EXPECT_TRUE(std::regex_search(l, kStopEnd)) << l.substr(l.size() > 300 ? l.size() - 300 : 0);
-    EXPECT_NE(l.find("\n Interrupted - STOP\n"), std::string::npos);
+    EXPECT_TRUE(ends_with_closing(l, " Interrupted - STOP")) << l.substr(l.size() > 300 ? l.size() - 300 : 0);
     EXPECT_NE(p.out().find(" Interrupted - STOP\n"), std::string::npos);
   }
 }
@@ -201,7 +209,7 @@ TEST(Process, SecondInterruptEndsTheWaitAtOnce) {
   put_puzzle(t.path / "p", "direct_solved");
   Program p({"-d", (t.path / "p").string()}, t.path);
   ASSERT_TRUE(p.wait_for_output("type 1 to continue"));
-  EXPECT_NE(slurp(t.path / "p" / "kerbolta.imp").find("    CONGRATULATION !"), std::string::npos);
+  EXPECT_NE(slurp(t.path / "p" / "kerbolta.imp").find("     CONGRATULATION !"), std::string::npos);
   p.signal(SIGINT);
   EXPECT_EQ(p.wait_exit(300ms), -1);
   p.signal(SIGINT);
@@ -212,8 +220,7 @@ TEST(Process, SecondInterruptEndsTheWaitAtOnce) {
   ASSERT_TRUE(q.wait_for_output("type 1 to continue"));
   q.close_input();
   EXPECT_EQ(q.wait_exit(), 0);
-  EXPECT_TRUE(std::regex_search(slurp(t.path / "p" / "kerbolta.imp"),
-                                std::regex(R"(CONGRATULATION !\n\n [^\n]*Sec \n\n  Total CPU time[^\n]*\n\n$)")));
+  EXPECT_TRUE(ends_with_closing(slurp(t.path / "p" / "kerbolta.imp"), "     CONGRATULATION !"));
 }
 
 int run_shell(const std::string& cmd) {
@@ -235,7 +242,7 @@ TEST(Process, ParallelRecipeRunsLocalJobs) {
   EXPECT_EQ(run_shell(cmd), 0) << slurp(t.path / "log");
   const std::string log = slurp(t.path / "log");
   EXPECT_NE(log.find(": solved, best 40/40"), std::string::npos) << log;
-  EXPECT_NE(slurp(t.path / "out" / "solution.imp").find("    CONGRATULATION !"), std::string::npos);
+  EXPECT_NE(slurp(t.path / "out" / "solution.imp").find("     CONGRATULATION !"), std::string::npos);
   std::string err;
   auto b = parse_board_file(slurp(t.path / "out" / "best.txt"), err);
   ASSERT_TRUE(b) << err;
@@ -275,9 +282,7 @@ TEST(Process, SlurmArrayScriptWithItsVariablesSetByHand) {
     for (const char* job : {"job-5", "job-6"}) {
       EXPECT_EQ(slurp(out / job / "status"), solvable ? "solved\n" : "unsolved\n") << job;
       const std::string l = slurp(out / job / "kerbolta.imp");
-      if (!solvable) {
-        EXPECT_NE(l.find("\n Time limit reached - STOP\n"), std::string::npos);
-      }
+      EXPECT_TRUE(ends_with_closing(l, solvable ? "     CONGRATULATION !" : " Time limit reached - STOP")) << job;
       EXPECT_EQ(slurp(out / job / "console.txt"), "");  // --quiet
       // the best board, whole, and no temporary file left beside it
       std::string err;

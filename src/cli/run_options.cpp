@@ -209,7 +209,7 @@ struct Job {
   StatePtr st;
   int32_t seed = 0;
   int status = 1;
-  std::atomic<int> tests{0}, best{0}, total{0};
+  std::atomic<int> tests{0}, best{0}, total{0}, pieces{0}, npuz{0};
 };
 
 // The header lines of a --best file written by a job.
@@ -226,20 +226,27 @@ std::vector<std::string> best_comments(const RunOptions& o, const Job& j, int jo
   return c;
 }
 
+// "velquor: 4 jobs, 1234 tests, 56.7 tests/s, best 410/480, 0:01:23": the
+// best score is that of the later phases ("Max edges attained"); before any
+// test reached them, the most pieces a placement phase has placed.
 std::string status_text(const std::vector<std::unique_ptr<Job>>& jobs, double elapsed) {
   long tests = 0;
-  int best = 0, total = 0;
+  int best = 0, total = 0, pieces = 0, npuz = 0;
   for (const auto& j : jobs) {
     tests += j->tests.load(std::memory_order_relaxed);
     best = std::max(best, j->best.load(std::memory_order_relaxed));
     total = std::max(total, j->total.load(std::memory_order_relaxed));
+    pieces = std::max(pieces, j->pieces.load(std::memory_order_relaxed));
+    npuz = std::max(npuz, j->npuz.load(std::memory_order_relaxed));
   }
   const long secs = static_cast<long>(elapsed);
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "velquor: %s%ld tests, %.1f tests/s, best %d/%d, %ld:%02ld:%02ld",
+  const std::string score = best > 0 ? "best " + std::to_string(best) + "/" + std::to_string(total)
+                                      : "most pieces " + std::to_string(pieces) + "/" + std::to_string(npuz);
+  char buf[200];
+  std::snprintf(buf, sizeof buf, "velquor: %s%ld tests, %.1f tests/s, %s, %ld:%02ld:%02ld",
                 jobs.size() > 1 ? (std::to_string(jobs.size()) + " jobs, ").c_str() : "", tests,
-                elapsed > 0 ? static_cast<double>(tests) / elapsed : 0.0, best, total, secs / 3600, secs / 60 % 60,
-                secs % 60);
+                elapsed > 0 ? static_cast<double>(tests) / elapsed : 0.0, score.c_str(), secs / 3600,
+                secs / 60 % 60, secs % 60);
   return buf;
 }
 
@@ -361,6 +368,8 @@ int run_solver(const RunOptions& o, Platform& base, const volatile std::sig_atom
       jp->tests.store(st.ntest, std::memory_order_relaxed);
       jp->best.store(st.maxedg, std::memory_order_relaxed);
       jp->total.store(2 * st.cfg.nx * st.cfg.ny - st.cfg.nx - st.cfg.ny, std::memory_order_relaxed);
+      if (st.best.npl > jp->pieces.load(std::memory_order_relaxed)) jp->pieces.store(st.best.npl, std::memory_order_relaxed);
+      jp->npuz.store(st.cfg.npuz, std::memory_order_relaxed);
     };
     if (best) {
       BestBoardFile* bf = best.get();
