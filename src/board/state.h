@@ -90,6 +90,16 @@ struct ClassRemoval {
   int32_t pos[kClasses];   // the position it held in each
 };
 
+// One move of the current kick as the cells were before it, enough to undo
+// it exactly: the slots (s2 = 0 for a rotation), the pieces in their cells,
+// those pieces' slot entries and the two rows, one figure (0..29) per byte.
+struct KickStep {
+  int16_t s1, s2;
+  int16_t p1, p2;
+  int16_t i1, i2;
+  uint32_t row1, row2;
+};
+
 // Index over the recorded test seeds: for each seed value the tests that
 // started with it, in ascending order, as a chain through `next`.
 struct SeedIndex {
@@ -192,7 +202,8 @@ struct State {
   int32_t ndelta;
   int32_t kpick1[kRows + 1];
   int32_t kpick2[kRows + 1];
-  Board kick;   // kick copy of the working board
+  KickStep klog[kRows + 1];  // moves 1..nklog of the current kick
+  int32_t nklog;
 
   // final result
   int32_t lfinal[kMaxSide + 1][kMaxSide + 1];

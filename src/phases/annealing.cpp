@@ -34,7 +34,7 @@ void write_infinite_loop(Out& out, const char* text, int x1, int y1, int x2, int
   out.list("");
 }
 
-PhaseEnd annealing_phase(State& st, Out& out) {
+PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   const Config& c = st.cfg;
   Board& b = st.work;
   const int nmov = st.nmov;
@@ -45,6 +45,7 @@ PhaseEnd annealing_phase(State& st, Out& out) {
   for (;;) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
+    if (cut > 0.0 && st.moves > cut) break;
     st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
 
     int p1 = st.lmov[random_index(st, nmov)];
