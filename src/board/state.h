@@ -100,6 +100,28 @@ struct KickStep {
   uint32_t row1, row2;
 };
 
+// Random indices into a list of one fixed length n (1..kRows) taken
+// straight from the generator state. The index of a state is a
+// non-decreasing function of it (the scaling and both roundings keep the
+// order), so it is one plus the number of thresholds at or below the state,
+// where threshold k (1..n-1) is the first state whose index exceeds k. The
+// thresholds are found by bisection on index_of_state itself, so the table
+// gives exactly its index for every state.
+struct IndexTable {
+  int32_t n = 0;
+  uint32_t first[kRows + 1];  // first[k] for k = 1..n-1; first[n] lies above every state
+
+  // An estimate of the index within one or two of it, then the thresholds.
+  int index(int32_t s) const {
+    const uint32_t u = static_cast<uint32_t>(s);
+    int k = static_cast<int>((static_cast<uint64_t>(u) * static_cast<uint32_t>(n)) >> 31) + 1;
+    if (k > n) k = n;
+    while (u >= first[k]) ++k;
+    while (k > 1 && u < first[k - 1]) --k;
+    return k;
+  }
+};
+
 // Index over the recorded test seeds: for each seed value the tests that
 // started with it, in ascending order, as a chain through `next`.
 struct SeedIndex {
@@ -204,6 +226,9 @@ struct State {
   int32_t kpick2[kRows + 1];
   KickStep klog[kRows + 1];  // moves 1..nklog of the current kick
   int32_t nklog;
+  IndexTable anneal_draws;    // indices into lmov (nmov entries)
+  IndexTable kick_draws;      // indices into the movable slots (nslotm entries)
+  uint8_t pcat[kRows + 1];    // partner search: what a draw of each index means
 
   // final result
   int32_t lfinal[kMaxSide + 1][kMaxSide + 1];

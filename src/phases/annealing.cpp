@@ -41,6 +41,8 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   st.movlim = static_cast<double>(nmov) * 200000.0;
   st.moves = 0.0;
   MoveUndo u;
+  build_index_table(st.anneal_draws, nmov);
+  const IndexTable& draws = st.anneal_draws;
 
   for (;;) {
     st.moves += 1.0;
@@ -48,7 +50,8 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     if (cut > 0.0 && st.moves > cut) break;
     st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
 
-    int p1 = st.lmov[random_index(st, nmov)];
+    st.iseed = next_seed(st.iseed);
+    int p1 = st.lmov[draws.index(st.iseed)];
     int s1 = b.islot[p1];
     int x1 = b.ixs[s1], y1 = b.iys[s1];
     int bad1 = bad(st, x1, y1);
@@ -62,8 +65,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     } else {
       int s2 = 0;
       const PartnerSearch found = find_partner(
-          st, kind, s1, x1, y1, [&] { return b.islot[st.lmov[random_index(st, nmov)]]; },
-          [](int) { return false; }, s2);
+          st, draws, kind, s1, x1, y1, [&](int i) { return b.islot[st.lmov[i]]; }, [](int) { return false; }, s2);
       if (found == PartnerSearch::kNoInnerPartner) {
         write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
         return PhaseEnd::kAbandoned;

@@ -77,11 +77,13 @@ enum class MoveEnd { kDone, kPhaseOver, kAbandoned };
 // move count on until a move is carried out or the phase ends.
 MoveEnd kick_move(State& st, Out& out, int k) {
   Board& b = st.work;
+  const IndexTable& draws = st.kick_draws;
   MoveUndo u;
   for (;;) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) return MoveEnd::kPhaseOver;
-    int s1 = st.nfixed + random_index(st, st.nslotm);
+    st.iseed = next_seed(st.iseed);
+    int s1 = st.nfixed + draws.index(st.iseed);
     st.kpick1[k] = s1;
     st.kpick2[k] = 0;
     bool repeated = false;
@@ -101,17 +103,14 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     }
     int s2 = 0;
     const PartnerSearch found = find_partner(
-        st, kind, s1, x1, y1,
-        [&] {
-          st.kpick2[k] = st.nfixed + random_index(st, st.nslotm);
-          return st.kpick2[k];
-        },
+        st, draws, kind, s1, x1, y1, [&](int i) { return st.nfixed + i; },
         [&](int s) {
           for (int i = 1; i < k; ++i)
             if (st.kpick2[i] == s) return true;
           return false;
         },
         s2);
+    st.kpick2[k] = s2;  // the slot of the last partner draw
     if (found == PartnerSearch::kNoInnerPartner) {
       write_infinite_loop(out, "infinite loop 1-2...", x1, y1, b.ixs[s2], b.iys[s2]);
       return MoveEnd::kAbandoned;
@@ -136,6 +135,7 @@ PhaseEnd kick_phase(State& st, Out& out) {
   st.nkmax = c.ncalc >= 1 ? c.ncalc : 1;
   st.nkick = 1;
   if (st.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
+  build_index_table(st.kick_draws, st.nslotm);
 
   for (;;) {
     st.frem = static_cast<float>((st.movlim - st.moves) / st.movlim);

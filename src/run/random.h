@@ -43,6 +43,20 @@ inline int random_index(State& st, int n) {
   return index_of_state(st.iseed, n);
 }
 
+// Fills the table for lists of n entries (nothing to do when it holds n).
+void build_index_table(IndexTable& t, int n);
+
+// Multipliers that advance the generator by 1..4 steps at once: state
+// after j steps = (kJump[j] * s) mod (2^31 - 1).
+inline constexpr uint32_t kJump[5] = {1u, 16807u, 282475249u, 1622650073u, 984943658u};
+
+// (a * s) mod (2^31 - 1) for a and s below 2^31.
+inline int32_t mul_mod(uint32_t a, int32_t s) {
+  const uint64_t p = static_cast<uint64_t>(a) * static_cast<uint32_t>(s);
+  const uint64_t r = (p & 0x7fffffffu) + (p >> 31);
+  return static_cast<int32_t>(r >= static_cast<uint64_t>(kModulus) ? r - kModulus : r);
+}
+
 // iseed := 2 * (seconds since midnight) + 1.
 inline void seed_from_clock(State& st, const LocalTime& t) {
   st.iseed = 2 * (t.hour * 3600 + t.minute * 60 + t.second) + 1;
