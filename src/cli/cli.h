@@ -17,6 +17,11 @@ struct Command {
   std::function<int()> run;
 };
 
+// Subcommands, one file each: each adds itself to `app` and returns how to
+// run it.
+Command check_command(CLI::App& app);
+Command view_command(CLI::App& app);
+
 // Exit status of a usage error (unknown option, missing or malformed value).
 inline constexpr int kUsageError = 2;
 
