@@ -290,8 +290,12 @@ class Search {
     // Most promising rotation first.
     std::array<std::pair<int, int>, 4> order;
     int m = 0;
-    for (int r : cand_[i]) order[m++] = {-gain(i, r), r};
-    std::sort(order.begin(), order.begin() + m);
+    for (int r : cand_[i]) {
+      std::pair<int, int> e{-gain(i, r), r};
+      int at = m++;
+      for (; at > 0 && e < order[at - 1]; --at) order[at] = order[at - 1];
+      order[at] = e;
+    }
     for (int c = 0; c < m && !aborted_; ++c) {
       const int r = order[c].second;
       rot_[i] = r;
