@@ -2,7 +2,7 @@
 // neighbours in their fixed order, and the cells that are not free.
 #include <gtest/gtest.h>
 
-#include "board/constraints.h"
+#include "search/constraints.h"
 #include "support/search_fixture.h"
 
 namespace vq {

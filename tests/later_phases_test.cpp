@@ -7,7 +7,7 @@
 #include "phases/annealing.h"
 #include "phases/kicks.h"
 #include "phases/moves.h"
-#include "run/random.h"
+#include "base/random.h"
 #include "support/solved_board.h"
 #include "support/state_fixture.h"
 

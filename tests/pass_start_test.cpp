@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "board/pass_start.h"
+#include "search/pass_start.h"
 #include "search/placement.h"
 #include "support/search_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "board/constraints.h"
+#include "search/constraints.h"
 #include "search/pass.h"
 #include "support/search_fixture.h"
 

@@ -1,7 +1,7 @@
 #include "board/setup.h"
 
 #include "board/board.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 

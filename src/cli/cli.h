@@ -17,14 +17,15 @@ struct Command {
   std::function<int()> run;
 };
 
-// Subcommands, one file each: each adds itself to `app` and returns how to
-// run it.
-Command check_command(CLI::App& app);
-Command view_command(CLI::App& app);
-
 // Exit status of a usage error (unknown option, missing or malformed value).
 inline constexpr int kUsageError = 2;
 
 int main(int argc, char** argv);
+
+// The subcommands, one file each: each adds itself to `app` and returns how
+// to run it.
+Command bench_command(CLI::App& app);
+Command check_command(CLI::App& app);
+Command view_command(CLI::App& app);
 
 }  // namespace vq::cli

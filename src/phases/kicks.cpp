@@ -5,7 +5,7 @@
 
 #include "board/board.h"
 #include "phases/moves.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "board/board.h"
-#include "board/state.h"
-#include "search/edge_count.h"
+#include "base/state.h"
+#include "board/edge_count.h"
 
 namespace vq {
 

@@ -2,7 +2,7 @@
 // look-ahead on the empty neighbours of a piece on trial.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 
 namespace vq {
 

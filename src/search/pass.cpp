@@ -2,8 +2,8 @@
 
 #include "board/board.h"
 #include "report/board_report.h"
-#include "run/random.h"
-#include "search/edge_count.h"
+#include "base/random.h"
+#include "board/edge_count.h"
 #include "search/lookahead.h"
 
 namespace vq {
@@ -79,7 +79,9 @@ void accept_placement(State& st, Out& out, bool looked_ahead) {
     st.xmbest = static_cast<float>(st.moves);
     if (c.iverb >= 1) {
       out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
-      board_report(out, st, st.best);
+      const EdgeCounts edges = board_edges(c, st.best);
+      st.nbad = edges.mismatched;  // a board report leaves its mismatched count in nbad
+      board_report(out, c, st.best, edges);
     }
   }
   st.iok = 1;

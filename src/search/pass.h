@@ -3,7 +3,7 @@
 // that fits, guarded by the look-ahead. Sets iok (1 placed, 0 not).
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

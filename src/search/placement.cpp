@@ -1,6 +1,6 @@
 #include "search/placement.h"
 
-#include "board/pass_start.h"
+#include "search/pass_start.h"
 
 namespace vq {
 

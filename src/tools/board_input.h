@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/listing.h"
+#include "base/platform.h"
 #include "tools/final_list.h"
 #include "tools/puzzle_data.h"
 #include "tools/rotations.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "report/listing.h"
+#include "base/platform.h"
 
 namespace vq::tools {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report/listing.h"
+#include "base/platform.h"
 
 namespace vq::tools {
 

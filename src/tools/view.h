@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "report/listing.h"
+#include "base/platform.h"
 #include "tools/board_input.h"
 
 namespace vq::tools {
