@@ -18,7 +18,7 @@
 #include "phases/completion.h"
 #include "phases/kicks.h"
 #include "run/driver.h"
-#include "run/random.h"
+#include "base/random.h"
 #include "search/placement.h"
 
 namespace {

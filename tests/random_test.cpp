@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "run/random.h"
+#include "base/random.h"
+#include "run/seeds.h"
 #include "support/fake_platform.h"
 
 namespace vq {

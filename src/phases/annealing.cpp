@@ -3,8 +3,8 @@
 #include "board/board.h"
 #include "phases/moves.h"
 #include "report/board_report.h"
-#include "run/random.h"
-#include "search/edge_count.h"
+#include "base/random.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
@@ -22,7 +22,7 @@ void record_new_best(State& st, Out& out) {
   if (matched > st.maxedg) st.maxedg = matched;
   if (c.iverb >= 2) {
     out.both(format_lines(layouts::summary, {st.nscore, w.npl, st.ntest, st.moves}));
-    board_report(out, st, b);
+    board_report(out, c, b, EdgeCounts{matched, mism});
   }
 }
 
@@ -57,7 +57,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    int kind = choose_move(st, x1, y1);
+    const MoveKind kind = choose_move(st, x1, y1);
     int before = 0, after = 0;
     if (kind == kRotation) {
       before = bad1;
@@ -85,7 +85,11 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   }
 
   out.both(format_lines(layouts::phase_end, {st.nlbest, st.ntest}));
-  if (c.iverb >= 1) board_report(out, st, b);
+  if (c.iverb >= 1) {
+    const EdgeCounts edges = board_edges(c, b);
+    st.nbad = edges.mismatched;  // a board report leaves its mismatched count in nbad
+    board_report(out, c, b, edges);
+  }
   return PhaseEnd::kDone;
 }
 

@@ -2,7 +2,7 @@
 // worse boards accepted with a probability that falls to zero.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

@@ -1,8 +1,10 @@
 #include "phases/kicks.h"
 
+#include <cstdint>
+
 #include "board/board.h"
 #include "phases/moves.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 
@@ -63,7 +65,9 @@ void undo_kick(State& st) {
 bool end_of_kick(State& st) {
   st.ndelta = st.nscore - st.nscore0;
   float r = random_draw(st);
-  if (st.ndelta >= 0 || (r <= st.pworse && st.ndelta >= -st.cfg.ntol)) return true;
+  // -ntol in 64 bits: the tolerance is taken as it is, down to its most
+  // negative value, whose negation has no 32-bit form.
+  if (st.ndelta >= 0 || (r <= st.pworse && int64_t{st.ndelta} >= -int64_t{st.cfg.ntol})) return true;
   undo_kick(st);
   st.nscore = st.nscore0;
   return false;
@@ -94,7 +98,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    int kind = choose_move(st, x1, y1);
+    const MoveKind kind = choose_move(st, x1, y1);
     if (kind == kRotation) {
       log_move(st, s1, 0);
       int after = rotation(st, s1, u);

@@ -5,16 +5,19 @@
 #pragma once
 
 #include "board/board.h"
-#include "board/state.h"
-#include "run/random.h"
-#include "search/edge_count.h"
+#include "base/random.h"
+#include "base/state.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
-// Kinds of move.
-inline constexpr int kInnerSwap = 1;
-inline constexpr int kRotation = 2;
-inline constexpr int kBorderSwap = 3;
+// Kinds of move: an inner piece swapped with another inner piece, an inner
+// piece turned, a border piece swapped with a border piece of its kind.
+enum MoveKind : int {
+  kInnerSwap = 1,
+  kRotation = 2,
+  kBorderSwap = 3,
+};
 
 // Bound on the partner draws of one move (counted or not).
 inline constexpr int kMaxPartnerDraws = 100000;
@@ -95,7 +98,7 @@ void undo_move(State& st, const MoveUndo& u);
 // Kind of move for a first piece in (x, y): border cells give the border
 // swap; inner cells draw once and give the inner swap when r < pperm,
 // otherwise the rotation. Sets st.imove.
-int choose_move(State& st, int x, int y);
+MoveKind choose_move(State& st, int x, int y);
 
 enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
 
@@ -121,7 +124,7 @@ inline constexpr int kDirectDraws = 32;
 // multiplications out of each draw; the draws are still judged one by one
 // in order, and st.iseed is the state of the last one used.
 template <class SlotOf, class Taken>
-PartnerSearch find_partner(State& st, const IndexTable& t, int kind, int s1, int x1, int y1, SlotOf slot_of,
+PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1, int x1, int y1, SlotOf slot_of,
                            Taken taken, int& s2) {
   const Config& c = st.cfg;
   const Board& b = st.work;
