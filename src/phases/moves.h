@@ -156,7 +156,61 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
     if (m == 2) return end(idx, PartnerSearch::kFound);
   }
   uint8_t* const what = st.pcat;
-  for (int i = 1; i <= t.n; ++i) what[i] = static_cast<uint8_t>(meaning(i));
+  int n0 = 0, n1 = 0, first0 = 0, last0 = 0, first1 = 0, last1 = 0;
+  bool partner = false;
+  for (int i = 1; i <= t.n; ++i) {
+    const int m = meaning(i);
+    what[i] = static_cast<uint8_t>(m);
+    if (m == 0) {
+      if (n0++ == 0) first0 = i;
+      last0 = i;
+    } else if (m == 1) {
+      if (n1++ == 0) first1 = i;
+      last1 = i;
+    } else {
+      partner = true;
+    }
+  }
+  // No partner among the indices, and the counted ones (or the others) in
+  // one run of indices, that is one range of states: the search ends by its
+  // count or by its bound, and eight draws at a time only need to be
+  // counted until the end falls among them.
+  const bool run1 = n1 == 0 || last1 - first1 + 1 == n1, run0 = last0 - first0 + 1 == n0;
+  if (!partner && (run1 || run0)) {
+    auto state_at = [&](int k) { return k < 1 ? 0u : t.first[k]; };  // first state of index k + 1
+    const uint32_t lo = run1 ? (n1 == 0 ? 0u : state_at(first1 - 1)) : state_at(first0 - 1);
+    const uint32_t width = run1 ? (n1 == 0 ? 0u : state_at(last1) - lo) : state_at(last0) - lo;
+    const uint32_t outside = run1 ? 0u : 1u;  // counted: inside the range, or outside it
+    if (n1 == 0 || n0 == 0) {
+      // every draw counted, or none: the end is known, the states between
+      // are skipped
+      const int left = n1 == 0 ? kMaxPartnerDraws - draws : std::min(kMaxPartnerDraws - draws, kMaxCountedDraws + 1 - count);
+      s = skip_ahead(s, left);
+      draws += left;
+      return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kGiveUp : overflow);
+    }
+    for (;;) {
+      int32_t next[8];
+      uint32_t counted[8];
+      uint32_t total = 0;
+      for (int j = 0; j < 8; ++j) {
+        next[j] = mul_mod(kJump[j + 1], s);
+        counted[j] = (static_cast<uint32_t>(next[j]) - lo < width ? 1u : 0u) ^ outside;
+        total += counted[j];
+      }
+      if (draws + 8 < kMaxPartnerDraws && count + static_cast<int>(total) <= kMaxCountedDraws) {
+        draws += 8;
+        count += static_cast<int>(total);
+        s = next[7];
+        continue;
+      }
+      for (int j = 0; j < 8; ++j) {
+        s = next[j];
+        if (++draws >= kMaxPartnerDraws) return end(t.index(s), PartnerSearch::kGiveUp);
+        if (counted[j] != 0 && ++count > kMaxCountedDraws) return end(t.index(s), overflow);
+      }
+    }
+  }
   for (;;) {
     const int32_t next[4] = {mul_mod(kJump[1], s), mul_mod(kJump[2], s), mul_mod(kJump[3], s), mul_mod(kJump[4], s)};
     const int idx[4] = {t.index(next[0]), t.index(next[1]), t.index(next[2]), t.index(next[3])};
