@@ -53,7 +53,7 @@ PhaseEnd annealing_phase(State& st, Out& out) {
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    int kind = choose_move(st, x1, y1);
+    const MoveKind kind = choose_move(st, x1, y1);
     int before = 0, after = 0;
     if (kind == kRotation) {
       before = bad1;

@@ -59,7 +59,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    int kind = choose_move(st, x1, y1);
+    const MoveKind kind = choose_move(st, x1, y1);
     if (kind == kRotation) {
       int after = rotation(st, s1, u);
       st.nscore += bad1 - after;

@@ -10,10 +10,13 @@
 
 namespace vq {
 
-// Kinds of move.
-inline constexpr int kInnerSwap = 1;
-inline constexpr int kRotation = 2;
-inline constexpr int kBorderSwap = 3;
+// Kinds of move: an inner piece swapped with another inner piece, an inner
+// piece turned, a border piece swapped with a border piece of its kind.
+enum MoveKind : int {
+  kInnerSwap = 1,
+  kRotation = 2,
+  kBorderSwap = 3,
+};
 
 // Bound on the partner draws of one move (counted or not).
 inline constexpr int kMaxPartnerDraws = 100000;
@@ -94,7 +97,7 @@ void undo_move(State& st, const MoveUndo& u);
 // Kind of move for a first piece in (x, y): border cells give the border
 // swap; inner cells draw once and give the inner swap when r < pperm,
 // otherwise the rotation. Sets st.imove.
-int choose_move(State& st, int x, int y);
+MoveKind choose_move(State& st, int x, int y);
 
 enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
 
@@ -106,7 +109,7 @@ enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
 // kMaxCountedDraws of them), for a border swap a draw of another slot
 // (kGiveUp after more than kMaxCountedDraws). On kFound, s2 is the partner.
 template <class Draw, class Taken>
-PartnerSearch find_partner(const State& st, int kind, int s1, int x1, int y1, Draw draw, Taken taken, int& s2) {
+PartnerSearch find_partner(const State& st, MoveKind kind, int s1, int x1, int y1, Draw draw, Taken taken, int& s2) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   int count = 0;
