@@ -15,6 +15,11 @@ inline void rotate_into_slot(State& st, Board& b, int p, int s, int r) {
 }
 inline void rotate_into_slot(State& st, int p, int s, int r) { rotate_into_slot(st, st.work, p, s, r); }
 
+// Column and row steps to the neighbour across side k.
+inline constexpr int kNeighbourDx[5] = {0, 0, 1, 0, -1};
+inline constexpr int kNeighbourDy[5] = {0, -1, 0, 1, 0};
+
+// The side across: 1 <-> 3, 2 <-> 4.
 inline int opposite(int s) { return s < 3 ? s + 2 : s - 2; }
 
 inline void opposite_sides(const int32_t in[5], int32_t out[5]) {
@@ -40,10 +45,10 @@ inline int orient_corner(const State& st, int c, int keep) {
   return k == 0 ? keep : kRot[k];
 }
 
-// Cell kind by position: 2 corner, 1 border (not a corner), 0 inner.
-inline int cell_kind(const Config& c, int x, int y) {
+// Cell kind by position.
+inline CellKind cell_kind(const Config& c, int x, int y) {
   bool ex = x == 1 || x == c.nx, ey = y == 1 || y == c.ny;
-  return ex && ey ? 2 : (ex || ey ? 1 : 0);
+  return ex && ey ? kCornerCell : (ex || ey ? kBorderCell : kInnerCell);
 }
 
 }  // namespace vq

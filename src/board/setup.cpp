@@ -8,7 +8,7 @@ namespace vq {
 void test_reset(State& st) {
   st.nbest = 0;
   st.nlbest = 0;
-  st.iend = 0;
+  st.iend = kPlacementRunning;
   st.xmbest = 0.0f;
   st.nscl = 0;
   st.jscl = 1;

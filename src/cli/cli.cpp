@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
   // Subcommands register here, one line each.
   std::vector<Command> commands;
   commands.push_back(bench_command(app));
+  commands.push_back(check_command(app));
+  commands.push_back(view_command(app));
 
   try {
     app.parse(argc, argv);

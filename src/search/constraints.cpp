@@ -1,6 +1,6 @@
 #include "search/constraints.h"
 
-#include "board/board.h"
+#include "base/geometry.h"
 #include "search/pass.h"
 
 namespace vq {
@@ -46,74 +46,80 @@ bool at(Position pos, int x, int y, const Config& c) {
   return false;
 }
 
-constexpr int kDx[5] = {0, 0, 1, 0, -1};
-constexpr int kDy[5] = {0, -1, 0, 1, 0};
-
 // Side t of the cell: a constraint entry when the neighbour holds a piece,
 // an empty neighbour otherwise.
-void visit(State& st, int t) {
-  const Board& b = st.work;
-  const int x = st.ix + kDx[t], y = st.iy + kDy[t];
+void visit(const Board& b, CellToFill& cell, int t) {
+  const int x = cell.ix + kNeighbourDx[t], y = cell.iy + kNeighbourDy[t];
   const int q = b.nboard[x][y];
   if (q != 0) {
-    ++st.ncon;
-    st.ned[st.ncon] = opposite(t);
-    st.nfi[st.ncon] = b.nz[b.islot[q]][opposite(t)];
+    ++cell.ncon;
+    cell.ned[cell.ncon] = opposite(t);
+    cell.nfi[cell.ncon] = b.nz[b.islot[q]][opposite(t)];
   } else {
-    ++st.nempty;
-    st.ixe[st.nempty] = x;
-    st.iye[st.nempty] = y;
-    st.ise[st.nempty] = t;
+    ++cell.nempty;
+    cell.ixe[cell.nempty] = x;
+    cell.iye[cell.nempty] = y;
+    cell.ise[cell.nempty] = t;
   }
 }
 
-void border_entry(State& st, int e) {
-  ++st.ncon;
-  st.ned[st.ncon] = e;
-  st.nfi[st.ncon] = 0;
+// A side on the edge of the board: an entry that asks for the border figure.
+void border_entry(CellToFill& cell, int e) {
+  ++cell.ncon;
+  cell.ned[cell.ncon] = e;
+  cell.nfi[cell.ncon] = 0;
 }
 
 }  // namespace
 
-bool collect_constraints(State& st, int xk, int yk) {
+std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& known) {
   const Config& c = st.cfg;
-  const int side = st.ned[1];
-  if (side < 1 || side > 4) return false;
-  const int x = xk + kDx[side], y = yk + kDy[side];
-  if (x < 1 || x > c.nx || y < 1 || y > c.ny) return false;
-  if (st.work.nboard[x][y] != 0) return false;
-  st.ix = x;
-  st.iy = y;
-  st.ncon = 1;
-  st.nempty = 0;
+  const Board& b = st.work;
+  const int side = known.ned1;
+  if (side < 1 || side > 4) return std::nullopt;
+  const int x = known.x + kNeighbourDx[side], y = known.y + kNeighbourDy[side];
+  if (x < 1 || x > c.nx || y < 1 || y > c.ny) return std::nullopt;
+  if (b.nboard[x][y] != 0) return std::nullopt;
+  CellToFill cell;
+  cell.ix = x;
+  cell.iy = y;
+  cell.ncon = 1;
+  cell.ned[1] = known.ned1;
+  cell.nfi[1] = known.nfi1;
+  cell.nempty = 0;
+  bool found = false;
   if (x > 1 && x < c.nx && y > 1 && y < c.ny) {
-    st.kcell = 0;
+    cell.kcell = kInnerCell;
     const int facing = opposite(side);  // the cell's side towards the known cell
-    for (int k = 1; k <= 3; ++k) visit(st, (facing - 1 + k) % 4 + 1);
-    return true;
+    for (int k = 1; k <= 3; ++k) visit(b, cell, (facing - 1 + k) % 4 + 1);
+    found = true;
+  } else {
+    for (const BorderRow& row : kBorderRows) {
+      if (!at(row.pos, x, y, c) || row.ned1 != side) continue;
+      cell.kcell = static_cast<CellKind>(row.kcell);
+      for (int k = 0; k < row.nvisit; ++k) visit(b, cell, row.visit[k]);
+      for (int k = 0; k < row.nedge; ++k) border_entry(cell, row.edge[k]);
+      found = true;
+      break;
+    }
   }
-  for (const BorderRow& row : kBorderRows) {
-    if (!at(row.pos, x, y, c) || row.ned1 != side) continue;
-    st.kcell = row.kcell;
-    for (int k = 0; k < row.nvisit; ++k) visit(st, row.visit[k]);
-    for (int k = 0; k < row.nedge; ++k) border_entry(st, row.edge[k]);
-    return true;
-  }
-  return false;  // not reachable from a known cell on the board
+  if (!found) return std::nullopt;  // not reachable from a known cell on the board
+  for (int k = 1; k <= cell.ncon; ++k) cell.nop[k] = opposite(cell.ned[k]);
+  return cell;
 }
 
-void dispatch_pass(State& st, Out& out) {
+void dispatch_pass(State& st, Out& out, const CellToFill& cell) {
   // Hints stacked on one cell can leave more slots in use than cells taken;
   // a pass never writes a slot past the tables.
   if (st.work.npl >= kRows) {
-    st.iok = 0;
+    st.iok = kNotPlaced;
     return;
   }
-  switch (st.ncon) {
-    case 4: placement_pass(st, out, 4); break;
-    case 3: placement_pass(st, out, 3); break;
-    case 2: placement_pass(st, out, 2); break;
-    default: placement_pass_one(st, out); break;
+  switch (cell.ncon) {
+    case 4: placement_pass(st, out, cell, 4); break;
+    case 3: placement_pass(st, out, cell, 3); break;
+    case 2: placement_pass(st, out, cell, 2); break;
+    default: placement_pass_one(st, out, cell); break;
   }
 }
 

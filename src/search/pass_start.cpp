@@ -13,24 +13,22 @@ namespace {
 
 enum class Step { kCell, kNoCell, kNotFree };
 
-// Known cell and side chosen by a step.
-struct Known {
-  int x = 0, y = 0;
-};
-
-Step scarce_step(State& st, Known& k) {
+// The next entry of the scarce list: the piece of its slot is the known
+// neighbour. The level goes back one: the step repeats the level.
+Step scarce_step(State& st, KnownSide& k) {
   const Board& b = st.work;
   const int s = st.iscl[st.jscl];
   k.x = b.ixs[s];
   k.y = b.iys[s];
-  st.ned[1] = st.kscl[st.jscl];
+  k.ned1 = st.kscl[st.jscl];
   st.jscl += 1;
   st.npr -= 1;
-  st.nfi[1] = b.nz[s][st.ned[1]];
+  k.nfi1 = b.nz[s][k.ned1];
   return Step::kCell;
 }
 
-Step order_step(State& st, Out& out, Known& k) {
+// Step npr of the order list: its first reference cell that holds a piece.
+Step order_step(State& st, Out& out, KnownSide& k) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   const int level = st.npr;
@@ -44,15 +42,15 @@ Step order_step(State& st, Out& out, Known& k) {
     k.x = x;
     k.y = y;
     const int side = st.kord[level][j];
-    st.ned[1] = side;
+    k.ned1 = side;
     if (side < 1 || side > 4) return Step::kNotFree;
-    st.nfi[1] = b.nz[b.islot[q]][side];
+    k.nfi1 = b.nz[b.islot[q]][side];
     return Step::kCell;
   }
   return Step::kNoCell;
 }
 
-void border_figure_diagnostic(State& st, Out& out) {
+void border_figure_diagnostic(const State& st, Out& out, const KnownSide& k) {
   const FreeLine head = FreeLine().t("nfi(1).eq.0...");
   out.list(head);
   out.con(head);
@@ -63,7 +61,7 @@ void border_figure_diagnostic(State& st, Out& out) {
   for (int i = 1; i <= last; ++i)
     out.list(format_lines(layouts::diag_row, {i, nz[i][1], nz[i][2], nz[i][3], nz[i][4]}));
   out.list("");
-  out.list(FreeLine().t("ned(1) = ").i(st.ned[1]));
+  out.list(FreeLine().t("ned(1) = ").i(k.ned1));
 }
 
 }  // namespace
@@ -104,17 +102,17 @@ int restore_level(State& st, Out& out, int level) {
 }
 
 void choose_and_fill(State& st, Out& out) {
-  Known k;
+  KnownSide k;
   Step step = (st.nscl != 0 && st.jscl <= st.nscl) ? scarce_step(st, k) : order_step(st, out, k);
   for (;;) {
     if (step == Step::kNoCell) return;
     if (step == Step::kCell) {
-      if (st.nfi[1] == 0) {
-        border_figure_diagnostic(st, out);
+      if (k.nfi1 == 0) {
+        border_figure_diagnostic(st, out, k);
         return;
       }
-      if (collect_constraints(st, k.x, k.y)) {
-        dispatch_pass(st, out);
+      if (const std::optional<CellToFill> cell = collect_constraints(st, k)) {
+        dispatch_pass(st, out, *cell);
         return;
       }
     }
@@ -128,21 +126,21 @@ void pass_start_cycles(State& st, Out& out) {
     check_run(out.control());
     st.moves += 1.0;
     if (!(st.moves < st.cfg.maxmoves)) {
-      st.iend = 3;
+      st.iend = kMoveLimit;
       return;
     }
     if (st.npr > st.norder) {
-      st.iend = 4;
+      st.iend = kOrderListEnd;
       return;
     }
-    if (st.iok != 1) {
+    if (st.iok != kPlaced) {
       backtrack(st);
       restore_level(st, out, st.npr);
     } else {
       if (st.npr != 0) save_level(st, st.npr);
       st.npr += 1;
     }
-    st.iok = 0;
+    st.iok = kNotPlaced;
     choose_and_fill(st, out);
   }
 }

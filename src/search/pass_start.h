@@ -16,8 +16,8 @@ void save_level(State& st, int level);
 // then the level check. Returns the level restored.
 int restore_level(State& st, Out& out, int level);
 
-// Cycles of the pass start until the move limit (iend = 3) or the end of the
-// order list (iend = 4).
+// Cycles of the pass start until the move limit (iend = kMoveLimit) or the end
+// of the order list (iend = kOrderListEnd).
 void pass_start_cycles(State& st, Out& out);
 
 // The second half of a cycle, once iok is 0: a scarce-list step or an order
