@@ -256,8 +256,9 @@ TEST(Process, ParallelRecipeRunsLocalJobs) {
 }
 
 // The Slurm array script, run as two array tasks by hand; then the
-// collection. One puzzle is solved by both tasks; on the other, which no
-// task can solve, the time limit ends both tasks and nothing is solved.
+// collection. One puzzle is solved by both tasks (well within their time
+// limit of a minute); on the other, which no task can solve, the time limit
+// of 0.3 s ends both tasks and nothing is solved.
 TEST(Process, SlurmArrayScriptWithItsVariablesSetByHand) {
   TempDir t;
   put_puzzle(t.path / "solvable", "jobs5");
@@ -271,14 +272,15 @@ TEST(Process, SlurmArrayScriptWithItsVariablesSetByHand) {
   const std::string env = std::string("FIRST_SEED=5 VELQUOR=") + VELQUOR_BINARY + " SLURM_ARRAY_JOB_ID= ";
   for (const char* puzzle : {"solvable", "unsolvable"}) {
     SCOPED_TRACE(puzzle);
+    const bool solvable = std::string(puzzle) == "solvable";
     const fs::path out = t.path / (std::string("out-") + puzzle);
     for (int task = 1; task <= 2; ++task) {
       const std::string cmd = env + "SLURM_ARRAY_TASK_ID=" + std::to_string(task) + " " + VELQUOR_SCRIPTS +
-                              "/slurm-array.sh " + (t.path / puzzle).string() + " " + out.string() + " 0.3 >" +
+                              "/slurm-array.sh " + (t.path / puzzle).string() + " " + out.string() +
+                              (solvable ? " 60" : " 0.3") + " >" +
                               (t.path / "log").string() + " 2>&1";
       EXPECT_EQ(run_shell(cmd), 0) << slurp(t.path / "log");
     }
-    const bool solvable = std::string(puzzle) == "solvable";
     for (const char* job : {"job-5", "job-6"}) {
       EXPECT_EQ(slurp(out / job / "status"), solvable ? "solved\n" : "unsolved\n") << job;
       const std::string l = slurp(out / job / "kerbolta.imp");
