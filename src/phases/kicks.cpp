@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/random.h"
 #include "board/board.h"
 #include "phases/moves.h"
-#include "base/random.h"
 
 namespace vq {
 
