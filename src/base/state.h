@@ -165,6 +165,38 @@ struct ClassRemoval {
   int32_t pos[kClasses];   // the position it held in each
 };
 
+// One move of the current kick as the cells were before it, enough to undo
+// it exactly: the slots (s2 = 0 for a rotation), the pieces in their cells,
+// those pieces' slot entries and the two rows, one figure (0..29) per byte.
+struct KickStep {
+  int16_t s1, s2;
+  int16_t p1, p2;
+  int16_t i1, i2;
+  uint32_t row1, row2;
+};
+
+// Random indices into a list of one fixed length n (1..kRows) taken
+// straight from the generator state. The index of a state is a
+// non-decreasing function of it (the scaling and both roundings keep the
+// order), so it is one plus the number of thresholds at or below the state,
+// where threshold k (1..n-1) is the first state whose index exceeds k. The
+// thresholds are found by bisection on index_of_state itself, so the table
+// gives exactly its index for every state (base/random.h).
+struct IndexTable {
+  int32_t n = 0;
+  uint32_t first[kRows + 1];  // first[k] for k = 1..n-1; first[n] lies above every state
+
+  // An estimate of the index within one or two of it, then the thresholds.
+  int index(int32_t s) const {
+    const uint32_t u = static_cast<uint32_t>(s);
+    int k = static_cast<int>((static_cast<uint64_t>(u) * static_cast<uint32_t>(n)) >> 31) + 1;
+    if (k > n) k = n;
+    while (u >= first[k]) ++k;
+    while (k > 1 && u < first[k - 1]) --k;
+    return k;
+  }
+};
+
 // Index over the recorded test seeds: for each seed value the tests that
 // started with it, in ascending order, as a chain through `next`.
 struct SeedIndex {
@@ -291,7 +323,12 @@ struct TestData {
   int32_t ndelta;            // nscore - nscore0 at the end of the kick
   int32_t kpick1[kRows + 1]; // first slot of each move of the current kick
   int32_t kpick2[kRows + 1]; // partner slot of each swap of the current kick
-  Board kick;                // copy of the working board at the start of a kick
+  KickStep klog[kRows + 1];  // the moves 1..nklog of the current kick, to undo it
+  int32_t nklog;
+  // Threshold tables of the partner draws, kept while the length stays:
+  IndexTable anneal_draws;   // indices into lmov(1..nmov)
+  IndexTable kick_draws;     // indices into the movable slots (nslotm)
+  uint8_t pcat[kRows + 1];   // partner search: what a draw of each index means
 
   // final result
   int32_t lfinal[kMaxSide + 1][kMaxSide + 1];  // labels of the best board's pieces by cell, 0 = empty

@@ -34,20 +34,24 @@ void write_infinite_loop(Out& out, const char* text, int x1, int y1, int x2, int
   out.list("");
 }
 
-PhaseEnd annealing_phase(State& st, Out& out) {
+PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   const Config& c = st.cfg;
   Board& b = st.work;
   const int nmov = st.nmov;
   st.movlim = static_cast<double>(nmov) * 200000.0;
   st.moves = 0.0;
   MoveUndo u;
+  build_index_table(st.anneal_draws, nmov);
+  const IndexTable& draws = st.anneal_draws;
 
   for (;;) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
+    if (cut > 0.0 && st.moves > cut) break;
     st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
 
-    int p1 = st.lmov[random_index(st, nmov)];
+    st.iseed = next_seed(st.iseed);
+    int p1 = st.lmov[draws.index(st.iseed)];
     int s1 = b.islot[p1];
     int x1 = b.ixs[s1], y1 = b.iys[s1];
     int bad1 = bad(st, x1, y1);
@@ -61,8 +65,7 @@ PhaseEnd annealing_phase(State& st, Out& out) {
     } else {
       int s2 = 0;
       const PartnerSearch found = find_partner(
-          st, kind, s1, x1, y1, [&] { return b.islot[st.lmov[random_index(st, nmov)]]; },
-          [](int) { return false; }, s2);
+          st, draws, kind, s1, x1, y1, [&](int i) { return b.islot[st.lmov[i]]; }, [](int) { return false; }, s2);
       if (found == PartnerSearch::kNoInnerPartner) {
         write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
         return PhaseEnd::kAbandoned;

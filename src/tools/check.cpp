@@ -95,9 +95,9 @@ int run_check(Platform& pf, const CheckOptions& opt) {
   LoadedBoard b;
   try {
     if (opt.board_file) {
-      b = load_board(pf, *opt.board_file, opt.dir);
+      b = load_board(pf, *opt.board_file, opt.dir, opt.node_limit);
     } else {
-      b = load_board(pf, path_in(opt.dir.value_or(""), "kerbolta.imp"), opt.dir);
+      b = load_board(pf, path_in(opt.dir.value_or(""), "kerbolta.imp"), opt.dir, opt.node_limit);
     }
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor check: ") + e.what());

@@ -166,7 +166,7 @@ std::string board_svg(const LoadedBoard& b) {
 int run_view(Platform& pf, const ViewOptions& opt) {
   const std::string input = opt.input.value_or("kerbolta.imp");
   try {
-    LoadedBoard b = load_board(pf, input, opt.dir);
+    LoadedBoard b = load_board(pf, input, opt.dir, opt.node_limit);
     const std::string output = opt.output.value_or(path_in(dir_of(input), "board.svg"));
     if (!pf.replace_file(output, board_svg(b))) throw ToolError(output + ": cannot be written");
     pf.console_write("wrote " + output + ": score " + score_text(b.score) + ", " +

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "base/platform.h"
+#include "tools/rotations.h"
 #include "tools/board_input.h"
 
 namespace vq::tools {
@@ -21,6 +23,7 @@ struct ViewOptions {
   std::optional<std::string> input;   // listing or board file; default kerbolta.imp
   std::optional<std::string> output;  // default board.svg beside the input
   std::optional<std::string> dir;     // puzzle files; default the input's directory
+  int64_t node_limit = kDefaultNodeLimit;  // of the search of rotations
 };
 
 // Writes the picture and one line on the console. Returns 0, or 1 after a
