@@ -1,7 +1,7 @@
 #include "cli/best_board.h"
 
 #include "phases/moves.h"
-#include "search/edge_count.h"
+#include "board/edge_count.h"
 
 namespace vq::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/board_file.h"
 #include "report/listing.h"
 

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "base/random.h"
 #include "base/run_control.h"
 #include "board/board.h"
 #include "phases/moves.h"
-#include "base/random.h"
 
 namespace vq {
 

@@ -4,8 +4,8 @@
 
 #include "base/run_control.h"
 #include "board/board.h"
-#include "search/constraints.h"
 #include "search/backtrack.h"
+#include "search/constraints.h"
 
 namespace vq {
 
