@@ -27,6 +27,8 @@ inline int trial_place(State& st, const CellToFill& cell) {
   b.ixs[slot] = cell.ix;
   b.iys[slot] = cell.iy;
   b.npl = slot;
+  st.wstamp[slot] = ++st.nstamp;
+  if (st.wvalid == slot - 1) st.wvalid = slot;
   return slot;
 }
 
@@ -45,6 +47,7 @@ inline void reject(State& st, const CellToFill& cell, const ClassRemoval& undo) 
   Board& b = st.work;
   st.lrej[++st.nrej] = st.ncur;
   b.npl -= 1;
+  if (st.wvalid > b.npl) st.wvalid = b.npl;
   b.nboard[cell.ix][cell.iy] = 0;
   restore_to_classes(st, st.ncur, undo);
 }

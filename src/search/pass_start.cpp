@@ -65,14 +65,54 @@ void border_figure_diagnostic(const State& st, Out& out, const KnownSide& k) {
 
 }  // namespace
 
+namespace {
+
+// Slots 1..c that the working board and record r share, c as large as it
+// goes within n: equal stamps at slot i mean the same placement filled it,
+// and since a slot is only ever filled on top of the slots before it, the
+// slots before it are the same too; so the shared slots are a prefix and
+// bisection finds its end.
+int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
+void copy_row(const int32_t* from, int32_t* to) {
+  to[1] = from[1];
+  to[2] = from[2];
+  to[3] = from[3];
+  to[4] = from[4];
+}
+
+}  // namespace
+
+void start_level_records(State& st) {
+  const Board& b = st.work;
+  st.wvalid = b.npl < kRows ? b.npl : kRows;
+  for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = ++st.nstamp;
+}
+
 void save_level(State& st, int level) {
   if (level < 0 || level > kMaxOrder) return;
   const Board& b = st.work;
   LevelRecord& r = st.lvsave[level];
+  const int known = std::min(b.npl, st.wvalid);
+  const int c = shared_slots(st.wstamp, r.stamp, std::min(known, r.npl));
+  for (int s = c + 1; s <= b.npl; ++s) {
+    r.ixs[s] = b.ixs[s];
+    r.iys[s] = b.iys[s];
+    copy_row(b.nz[s], r.nz[s]);
+    r.piece[s] = b.nboard[b.ixs[s]][b.iys[s]];
+    r.stamp[s] = s <= known ? st.wstamp[s] : 0;
+  }
   r.test = st.ntest;
   r.npl = b.npl;
   r.nscore = st.nscore;
-  copy_live_board(st.cfg, b.npl, b, r);
+  std::copy_n(b.islot + 1, st.cfg.npuz, r.islot + 1);
   copy_classes(st, st.lwork, r.lwork);
   r.nscl = st.nscl;
   r.jscl = st.jscl;
@@ -85,12 +125,31 @@ int restore_level(State& st, Out& out, int level) {
   int l = level > kMaxOrder ? kMaxOrder : level;
   if (l < 0) l = 0;
   while (l > 0 && st.lvsave[l].test != st.ntest) --l;
-  const LevelRecord& r = st.lvsave[l];
+  LevelRecord& r = st.lvsave[l];
   Board& b = st.work;
+  const int known = std::min(b.npl, st.wvalid);
+  int shared = shared_slots(st.wstamp, r.stamp, std::min(known, r.npl));
+  if (known == b.npl) {
+    // empty the cells of the working board's own slots after the shared ones
+    for (int s = b.npl; s > shared; --s) b.nboard[b.ixs[s]][b.iys[s]] = 0;
+  } else {
+    // slots filled outside the search: all cells anew
+    shared = 0;
+    for (int x = 1; x <= c.nx; ++x) std::fill_n(&b.nboard[x][1], c.ny, 0);
+  }
+  for (int s = shared + 1; s <= r.npl; ++s) {
+    b.ixs[s] = r.ixs[s];
+    b.iys[s] = r.iys[s];
+    copy_row(r.nz[s], b.nz[s]);
+    if (r.stamp[s] == 0) r.stamp[s] = ++st.nstamp;
+    st.wstamp[s] = r.stamp[s];
+    b.nboard[r.ixs[s]][r.iys[s]] = r.piece[s];
+  }
+  copy_classes(st, r.lwork, st.lwork);
+  st.wvalid = r.npl;
   b.npl = r.npl;
   st.nscore = r.nscore;
-  copy_live_board(st.cfg, r.npl, r, b);
-  copy_classes(st, r.lwork, st.lwork);
+  std::copy_n(r.islot + 1, c.npuz, b.islot + 1);
   st.nscl = r.nscl;
   st.jscl = r.jscl;
   std::copy_n(r.iscl + 1, r.nscl, st.iscl + 1);
