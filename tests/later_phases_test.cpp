@@ -4,10 +4,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/random.h"
 #include "phases/annealing.h"
 #include "phases/kicks.h"
 #include "phases/moves.h"
-#include "base/random.h"
 #include "support/solved_board.h"
 #include "support/state_fixture.h"
 
@@ -369,6 +369,9 @@ TEST_F(PhaseTest, KickLengthIsCappedAtTheLargestKick) {
       {739806647, 2, 2},  // r = 1.0: INT(2) + 1 = 3, capped to 2
       {739806647, 5, 5},
       {1, 5, 1},          // r = 7.8e-6
+      // the largest ncalc: r * ncalc is 2^31 in single precision, which is
+      // cut to ncalc before it becomes an integer
+      {739806647, INT32_MAX, INT32_MAX},
   };
   for (const auto& c : cases) {
     one_wrong_piece();

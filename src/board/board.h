@@ -1,6 +1,6 @@
-// Shared operations on the board model: the standard placement, the working
-// class lists and board copies. The geometry (rotations, sides, cell kinds)
-// is in base/geometry.h.
+// Shared operations on the board model: the working class lists and board
+// copies. The geometry (rotations, sides, neighbours, cell kinds) and the
+// placement of a piece into the next slot are in base/geometry.h.
 #pragma once
 
 #include <algorithm>
@@ -9,18 +9,6 @@
 #include "base/state.h"
 
 namespace vq {
-
-// Standard placement of piece p at (col, row) into the next slot.
-inline void place_piece(State& st, int p, int col, int row, int r) {
-  Board& b = st.work;
-  int s = b.npl + 1;
-  b.islot[p] = s;
-  b.nboard[col][row] = p;
-  b.ixs[s] = col;
-  b.iys[s] = row;
-  b.npl = s;
-  rotate_into_slot(st, b, p, s, r);
-}
 
 // Takes piece p out of every working class list; the other members keep
 // their order. When `undo` is given it records where p was.

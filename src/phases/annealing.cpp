@@ -1,10 +1,10 @@
 #include "phases/annealing.h"
 
+#include "base/random.h"
 #include "board/board.h"
+#include "board/edge_count.h"
 #include "phases/moves.h"
 #include "report/board_report.h"
-#include "base/random.h"
-#include "board/edge_count.h"
 
 namespace vq {
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "base/random.h"
 #include "board/board.h"
 #include "phases/moves.h"
-#include "base/random.h"
 
 namespace vq {
 

@@ -4,9 +4,9 @@
 // only at its cells and their neighbours and allocates nothing.
 #pragma once
 
-#include "board/board.h"
 #include "base/random.h"
 #include "base/state.h"
+#include "board/board.h"
 #include "board/edge_count.h"
 
 namespace vq {
@@ -31,21 +31,8 @@ struct MoveUndo {
   int32_t row1[5], row2[5];
 };
 
-// Mismatched sides of cell (x, y) of the working board; 0 when empty. The
-// same count as cell_edge_count, inline for the moves.
-inline int bad(const State& st, int x, int y) {
-  const Board& b = st.work;
-  int p = b.nboard[x][y];
-  if (p == 0) return 0;
-  const int32_t* a = b.nz[b.islot[p]];
-  int n = 0;
-  int q;
-  if (y > 1 && (q = b.nboard[x][y - 1]) != 0) n += a[1] != b.nz[b.islot[q]][3];
-  if (x < st.cfg.nx && (q = b.nboard[x + 1][y]) != 0) n += a[2] != b.nz[b.islot[q]][4];
-  if (y < st.cfg.ny && (q = b.nboard[x][y + 1]) != 0) n += a[3] != b.nz[b.islot[q]][1];
-  if (x > 1 && (q = b.nboard[x - 1][y]) != 0) n += a[4] != b.nz[b.islot[q]][2];
-  return n;
-}
+// Mismatched sides of cell (x, y) of the working board; 0 when empty.
+inline int bad(const State& st, int x, int y) { return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny); }
 
 inline bool adjacent(int x1, int y1, int x2, int y2) {
   int dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
@@ -64,9 +51,8 @@ inline int local_bad(const State& st, int x1, int y1, int x2, int y2) {
 // out := in turned by r quarter turns clockwise (side k shows what side
 // ((k - 1 - r) mod 4) + 1 showed). in and out may be the same row.
 inline void turn_row(const int32_t in[5], int32_t out[5], int r) {
-  int32_t a1 = in[1], a2 = in[2], a3 = in[3], a4 = in[4];
-  const int32_t a[4] = {a1, a2, a3, a4};
-  for (int k = 1; k <= 4; ++k) out[k] = a[(k - 1 - r + 8) & 3];
+  const int32_t a[5] = {0, in[1], in[2], in[3], in[4]};
+  for (int k = 1; k <= 4; ++k) out[k] = a[turned_side(k, r)];
 }
 
 inline void copy_row(const int32_t in[5], int32_t out[5]) {

@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "base/stop.h"
 #include "input/readers.h"
 #include "phases/later.h"
-#include "run/seeds.h"
 #include "run/run_test.h"
-#include "base/stop.h"
+#include "run/seeds.h"
 
 namespace vq {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "board/board.h"
-#include "search/constraints.h"
 #include "search/backtrack.h"
+#include "search/constraints.h"
 
 namespace vq {
 
