@@ -258,7 +258,7 @@ struct RunData {
   int32_t lseed[kMaxTests + 1]; // seed at the start of test t
   SeedIndex seeds;              // index over lseed, to find a repeated seed at once
   float cpu0;                   // CPU seconds at start-up
-  int32_t icont;                // the number typed after a solution: read and not used
+  int32_t icont;                // the answer typed after a solution; unused: the driver reads the line and drops it
   int32_t maxedg;               // best matched count of the later phases in the run ("Max edges attained")
   int64_t nbrec;                // best boards recorded by the placement passes in the run
   RunTally tally;               // work and time of each kind of phase (velquor bench)
