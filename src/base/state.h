@@ -49,6 +49,10 @@ inline constexpr int kMaxRefs = 4;       // reference cells per order step
 inline constexpr int kScarceCap = 768;   // 3 entries per placement, 256 placements
 inline constexpr int kMaxTests = 2000000;  // tests of a run
 inline constexpr int kStoredPieces = 256;  // rows the piece reader stores
+inline constexpr int kPieceWords = 5;      // 64-bit words of a set of pieces 0..kRows
+
+// A set of pieces, piece p as bit p % 64 of word p / 64.
+using PieceSet = uint64_t[kPieceWords];
 
 // Why the placement phase of a test ended (iend, printed as its number).
 enum PlacementEnd : int32_t {
@@ -142,31 +146,25 @@ using ClassLists = int32_t[kClasses][kRows + 1];
 
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
-// The cells are not kept: they follow from the slots. Every slot carries the
-// stamp of the placement that filled it, so a save or a restore copies only
-// the slots after the ones both sides share (search/pass_start.cpp).
+// The cells are not kept: they follow from the slots; nor the slot entries
+// of the pieces that are not on the board, which nothing reads. Every slot
+// carries the stamp of the placement that filled it, so a save or a restore
+// copies only the slots after the ones both sides share
+// (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // the working board's slots and rows (Board)
+  int32_t islot[kRows + 1];     // the working board's slots and rows (Board); islot of the pieces in the slots
   int32_t ixs[kRows + 1];
   int32_t iys[kRows + 1];
   int32_t nz[kRows + 1][5];
   int32_t piece[kRows + 1];     // piece in the cell of slot s
   uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
-  ClassLists lwork;             // the working class lists
+  PieceSet taken;               // pieces taken off the class lists
   int32_t nscl, jscl;           // the scarce list: length and next entry
   int32_t iscl[kScarceCap + 1];
   int32_t kscl[kScarceCap + 1];
-};
-
-// Record of one removal of a piece from the working class lists, enough to
-// put it back exactly where it was.
-struct ClassRemoval {
-  int32_t n;               // number of classes the piece was taken out of
-  int32_t cls[kClasses];   // those classes, in ascending order
-  int32_t pos[kClasses];   // the position it held in each
 };
 
 // One move of the current kick as the cells were before it, enough to undo
@@ -231,8 +229,14 @@ struct Puzzle {
   int32_t nread;              // pieces read
   int32_t maxfig;             // largest figure of any piece, at least 1
   int32_t nclass;             // classes in use: maxfig + 2 (0..nclass - 1)
-  ClassLists lclass;          // master class lists, copied into lwork by every test
+  ClassLists lclass;          // master class lists (the working lists leave out the pieces on the board)
   int32_t pclass[kRows + 1][kClasses + 1];  // classes of lclass holding piece p (count in [p][0])
+  // The classes as sets of pieces (a class list is in ascending order, so
+  // the set gives the order), and for the fit tests the pieces whose side k
+  // (1..4) shows figure f: shows[k][f].
+  PieceSet lbits[kClasses];
+  PieceSet shows[5][kMaxFigure + 1];
+  bool figures_in_range;  // every side of every piece read is a figure 0..kMaxFigure
 
   // hints and order list
   int32_t nhint;                                    // hints
@@ -273,7 +277,9 @@ struct RunData {
 // What one test or one of its phases works on.
 struct TestData {
   Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
-  ClassLists lwork;    // working class lists: the pieces still free, by class
+  // Working class lists: the master lists without the pieces taken off
+  // them (those on the working board), in order; see board/board.h.
+  PieceSet wtaken;
   // Slots 1..wvalid of the working board as the placement search filled
   // them, with the stamp of each placement (0 outside the placement phase;
   // see LevelRecord).
