@@ -140,8 +140,11 @@ struct EdgeCounts {
 // Class lists: element 0 holds the count, 1..count the members.
 using ClassLists = int32_t[kClasses][kRows + 1];
 
-// One saved search level (level 0 holds the set-up state of the test): a
-// copy of the live working state, restored by a backtrack to the level.
+// One saved search level (level 0 holds the set-up state of the test): the
+// live working state as it was saved, restored by a backtrack to the level.
+// The cells are not kept: they follow from the slots. Every slot carries the
+// stamp of the placement that filled it, so a save or a restore copies only
+// the slots after the ones both sides share (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
@@ -150,8 +153,9 @@ struct LevelRecord {
   int32_t ixs[kRows + 1];       // column of slot s
   int32_t iys[kRows + 1];       // row of slot s
   int32_t nz[kRows + 1][5];     // rotated sides of slot s
+  int32_t piece[kRows + 1];     // piece in the cell of slot s
+  uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
   ClassLists lwork;             // the working class lists
-  int32_t nboard[kMaxSide + 1][kMaxSide + 1];  // piece in cell [ix][iy]
   int32_t nscl, jscl;           // the scarce list: length and next entry
   int32_t iscl[kScarceCap + 1]; // slot of scarce entry j
   int32_t kscl[kScarceCap + 1]; // side of scarce entry j
@@ -266,12 +270,18 @@ struct RunData {
   // a test whose placement adds nothing works on the one kept from before.
   Board best;
   LevelRecord lvsave[kMaxOrder + 1];  // saved search levels 0..257, stamped with their test
+  uint64_t nstamp;              // placements stamped so far (slot stamps never repeat)
 };
 
 // What one test or one of its phases works on.
 struct TestData {
   Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
   ClassLists lwork;    // working class lists: the pieces still free, by class
+  // Slots 1..wvalid of the working board as the placement search filled
+  // them, with the stamp of each placement (0 outside the placement phase;
+  // see LevelRecord).
+  int32_t wvalid;
+  uint64_t wstamp[kRows + 1];
 
   // scarce list: empty neighbours found scarce, filled before the order list
   int32_t nscl;                  // entries

@@ -65,14 +65,54 @@ void border_figure_diagnostic(const State& st, Out& out, const KnownSide& known)
 
 }  // namespace
 
+namespace {
+
+// Slots 1..c that the working board and record r share, c as large as it
+// goes within n: equal stamps at slot i mean the same placement filled it,
+// and since a slot is only ever filled on top of the slots before it, the
+// slots before it are the same too; so the shared slots are a prefix and
+// bisection finds its end.
+int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
+void copy_row(const int32_t* from, int32_t* to) {
+  to[1] = from[1];
+  to[2] = from[2];
+  to[3] = from[3];
+  to[4] = from[4];
+}
+
+}  // namespace
+
+void start_level_records(State& st) {
+  const Board& b = st.work;
+  st.wvalid = b.npl < kRows ? b.npl : kRows;
+  for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = ++st.nstamp;
+}
+
 void save_level(State& st, int level) {
   if (level < 0 || level > kMaxOrder) return;
   const Board& b = st.work;
   LevelRecord& record = st.lvsave[level];
+  const int known = std::min(b.npl, st.wvalid);
+  const int c = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
+  for (int s = c + 1; s <= b.npl; ++s) {
+    record.ixs[s] = b.ixs[s];
+    record.iys[s] = b.iys[s];
+    copy_row(b.nz[s], record.nz[s]);
+    record.piece[s] = b.nboard[b.ixs[s]][b.iys[s]];
+    record.stamp[s] = s <= known ? st.wstamp[s] : 0;
+  }
   record.test = st.ntest;
   record.npl = b.npl;
   record.nscore = st.nscore;
-  copy_live_board(st.cfg, b.npl, b, record);
+  std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
   copy_classes(st, st.lwork, record.lwork);
   record.nscl = st.nscl;
   record.jscl = st.jscl;
@@ -85,12 +125,31 @@ int restore_level(State& st, Out& out, int level) {
   int restored = level > kMaxOrder ? kMaxOrder : level;
   if (restored < 0) restored = 0;
   while (restored > 0 && st.lvsave[restored].test != st.ntest) --restored;
-  const LevelRecord& record = st.lvsave[restored];
+  LevelRecord& record = st.lvsave[restored];
   Board& b = st.work;
+  const int known = std::min(b.npl, st.wvalid);
+  int shared = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
+  if (known == b.npl) {
+    // empty the cells of the working board's own slots after the shared ones
+    for (int s = b.npl; s > shared; --s) b.nboard[b.ixs[s]][b.iys[s]] = 0;
+  } else {
+    // slots filled outside the search: all cells anew
+    shared = 0;
+    for (int x = 1; x <= c.nx; ++x) std::fill_n(&b.nboard[x][1], c.ny, 0);
+  }
+  for (int s = shared + 1; s <= record.npl; ++s) {
+    b.ixs[s] = record.ixs[s];
+    b.iys[s] = record.iys[s];
+    copy_row(record.nz[s], b.nz[s]);
+    if (record.stamp[s] == 0) record.stamp[s] = ++st.nstamp;
+    st.wstamp[s] = record.stamp[s];
+    b.nboard[record.ixs[s]][record.iys[s]] = record.piece[s];
+  }
+  copy_classes(st, record.lwork, st.lwork);
+  st.wvalid = record.npl;
   b.npl = record.npl;
   st.nscore = record.nscore;
-  copy_live_board(st.cfg, record.npl, record, b);
-  copy_classes(st, record.lwork, st.lwork);
+  std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
   st.nscl = record.nscl;
   st.jscl = record.jscl;
   std::copy_n(record.iscl + 1, record.nscl, st.iscl + 1);
