@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exact_command.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
 
   // Subcommands register here, one line each.
   std::vector<Command> commands;
+  commands.push_back(add_exact_command(app));
 
   try {
     app.parse(argc, argv);
@@ -46,7 +48,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", e.what());
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "velquor: %s\n%s", e.what(), app.help().c_str());
+    // The usage of the subcommand the error belongs to, when there is one.
+    const CLI::App* shown = &app;
+    for (const Command& c : commands)
+      if (c.app->parsed()) shown = c.app;
+    std::fprintf(stderr, "velquor: %s\n%s", e.what(), shown->help().c_str());
     return kUsageError;
   }
   for (const Command& c : commands)

@@ -44,6 +44,13 @@ class Platform {
   // Replaces the file with the given contents atomically: readers see the
   // old file or the whole new one, never a part. False on failure.
   virtual bool replace_file(const std::string& name, std::string_view contents) = 0;
+  // Seconds on a steady clock, for elapsed times and rates. The default
+  // reads the system's steady clock.
+  virtual double wall_seconds();
+  // A transient status line on standard error, overwritten by the next one
+  // (an empty text clears it). Shown only where standard error is a
+  // terminal; the default shows nothing.
+  virtual void status_write(std::string_view text) { (void)text; }
 };
 
 // A write to the listing failed.

@@ -39,7 +39,16 @@ class FileSink : public LineSink {
 
 }  // namespace
 
-SystemPlatform::SystemPlatform() : console_tty_(isatty(STDOUT_FILENO) != 0) {}
+SystemPlatform::SystemPlatform() : console_tty_(isatty(STDOUT_FILENO) != 0), error_tty_(isatty(STDERR_FILENO) != 0) {}
+
+void SystemPlatform::status_write(std::string_view text) {
+  if (!error_tty_) return;
+  // Back to the start of the line, the text, then clear the rest of it.
+  std::fputc('\r', stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputs("\x1b[K", stderr);
+  std::fflush(stderr);
+}
 
 SystemPlatform::~SystemPlatform() { std::fflush(stdout); }
 

@@ -18,9 +18,11 @@ class SystemPlatform : public Platform {
   std::optional<std::string> read_file(const std::string& name) override;
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override;
+  void status_write(std::string_view text) override;
 
  private:
   bool console_tty_;
+  bool error_tty_;
 };
 
 }  // namespace vq

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "report/listing.h"
 
@@ -50,6 +51,15 @@ class FakePlatform : public Platform {
     return true;
   }
   std::map<std::string, int> replacements;      // replace_file calls, by name
+  double wall = 0.0;                            // returned by wall_seconds()
+  double wall_step = 0.0;                       // added after every reading
+  std::vector<std::string> status;              // status lines shown
+  double wall_seconds() override {
+    double v = wall;
+    wall += wall_step;
+    return v;
+  }
+  void status_write(std::string_view text) override { status.emplace_back(text); }
 
   const std::string& listing() { return written["kerbolta.imp"]; }
 };
