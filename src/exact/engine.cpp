@@ -545,7 +545,7 @@ void Search::Impl::record(const std::vector<uint16_t>& path, const Cells& cells)
     recorded.pop_back();
   }
   recorded.insert(pos, Recorded{path, cells});
-  if (recorded.size() >= keep) full.store(true);
+  if (recorded.size() >= keep && stop_at_limit) full.store(true);
 }
 
 bool Search::Impl::beyond_threshold(const uint16_t* path, size_t n) {
