@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/random.h"
 #include "input/readers.h"
-#include "run/random.h"
 
 namespace vq::bench {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/exact_command.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
 
@@ -36,7 +35,10 @@ int main(int argc, char** argv) {
 
   // Subcommands register here, one line each.
   std::vector<Command> commands;
-  commands.push_back(add_exact_command(app));
+  commands.push_back(bench_command(app));
+  commands.push_back(check_command(app));
+  commands.push_back(exact_command(app));
+  commands.push_back(view_command(app));
 
   try {
     app.parse(argc, argv);

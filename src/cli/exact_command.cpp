@@ -117,7 +117,7 @@ exact::RunOptions finish(const Settings& s) {
 
 }  // namespace
 
-Command add_exact_command(CLI::App& app) {
+Command exact_command(CLI::App& app) {
   auto s = std::make_shared<Settings>();
   CLI::App* sub = define(app, s);
   return Command{sub, [s] {

@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "report/listing.h"
+#include "base/platform.h"
 
 namespace vq::cli {
 
-// Registers the subcommand on `app`; its run() searches on the system
-// platform, with Ctrl-C and SIGTERM ending the search with the figures so
-// far.
-Command add_exact_command(CLI::App& app);
+// exact_command() (cli.h) registers the subcommand; its run() searches on
+// the system platform, with Ctrl-C and SIGTERM ending the search with the
+// figures so far.
 
 // The whole subcommand on `pf`, as if `velquor exact <args>` had been given
 // (for tests): usage errors give one line and the usage on pf's standard

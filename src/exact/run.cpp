@@ -7,6 +7,7 @@
 #include "exact/read_input.h"
 #include "report/board_file.h"
 #include "report/format.h"
+#include "report/listing.h"
 
 namespace vq::exact {
 

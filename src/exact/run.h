@@ -6,7 +6,7 @@
 #include <string>
 
 #include "exact/engine.h"
-#include "report/listing.h"
+#include "base/platform.h"
 
 namespace vq::exact {
 

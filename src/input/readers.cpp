@@ -1,8 +1,8 @@
 #include "input/readers.h"
 
-#include "board/board.h"
+#include "base/geometry.h"
+#include "base/stop.h"
 #include "input/freeform.h"
-#include "run/stop.h"
 
 namespace vq {
 
@@ -225,27 +225,24 @@ void fix_pieces(State& st, Out& out) {
   for (int x = 1; x <= kMaxSide; ++x)
     for (int y = 1; y <= kMaxSide; ++y) st.nbfix[x][y] = 0;
   out.list(format_lines(layouts::hint_line, {}));
+  // The fixed pieces take slots 1..nfixed of the working board, which every
+  // test keeps.
+  b.npl = 0;
   int k = 0;
   for (int h = 1; h <= st.nhint; ++h) {
     ++k;
     out.list(format_lines(layouts::hint_line, {k}));
     st.nbfix[st.ihx[h]][st.ihy[h]] = st.ihp[h];
-    b.islot[st.ihp[h]] = k;
-    b.ixs[k] = st.ihx[h];
-    b.iys[k] = st.ihy[h];
     st.irot = st.ihr[h];
-    rotate_into_slot(st, st.ihp[h], k, st.irot);
+    place_piece(st, st.ihp[h], st.ihx[h], st.ihy[h], st.irot);  // slot k
   }
   int nch = st.cfg.nch;
   if (nch >= 1 && nch <= 4) {
     ++k;
     out.list(format_lines(layouts::hint_line, {k}));
     st.nbfix[1][1] = nch;
-    b.islot[nch] = k;
-    b.ixs[k] = 1;
-    b.iys[k] = 1;
     st.irot = orient_corner(st, nch, st.irot);
-    rotate_into_slot(st, nch, k, st.irot);
+    place_piece(st, nch, 1, 1, st.irot);  // slot k
     out.list(format_lines(layouts::five_ints, {st.nzp[nch][1], st.nzp[nch][2], st.nzp[nch][3], st.nzp[nch][4], st.irot}));
     out.list(format_lines(layouts::five_ints, {b.nz[k][1], b.nz[k][2], b.nz[k][3], b.nz[k][4]}));
   }

@@ -1,12 +1,6 @@
 #include "report/listing.h"
 
-#include <chrono>
-
 namespace vq {
-
-double Platform::wall_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 void Out::list(std::string_view line) {
   if (listing_ && !listing_->write(line)) throw ListingError("cannot write to the listing kerbolta.imp");

@@ -41,6 +41,12 @@ class FileSink : public LineSink {
 
 SystemPlatform::SystemPlatform() : console_tty_(isatty(STDOUT_FILENO) != 0), error_tty_(isatty(STDERR_FILENO) != 0) {}
 
+double SystemPlatform::wall_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 void SystemPlatform::status_write(std::string_view text) {
   if (!error_tty_) return;
   // Back to the start of the line, the text, then clear the rest of it.

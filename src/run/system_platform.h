@@ -18,6 +18,7 @@ class SystemPlatform : public Platform {
   std::optional<std::string> read_file(const std::string& name) override;
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override;
+  double wall_seconds() override;
   void status_write(std::string_view text) override;
 
  private:

@@ -4,30 +4,27 @@
 
 namespace vq {
 
-void look_ahead(State& st, int slot, int i) {
+void look_ahead(State& st, const CellToFill& cell, int slot, int i) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   st.ldead[i] = 0;
-  const int x = st.ixe[i], y = st.iye[i];
+  const int x = cell.ixe[i], y = cell.iye[i];
   const int tx = b.ixs[slot], ty = b.iys[slot];  // the cell of the piece on trial
 
   // Constraint entries of the neighbour: figure and the side that faces it.
   int32_t nfi[7], ned[7], nop[7];
   int n = 1;
-  nfi[1] = b.nz[slot][st.ise[i]];
-  ned[1] = st.ise[i];
-  auto neighbour = [&](int cx, int cy, int facing) {
+  nfi[1] = b.nz[slot][cell.ise[i]];
+  ned[1] = cell.ise[i];
+  for_each_neighbour(c.nx, c.ny, x, y, [&](int k, int cx, int cy) {
     if (cx == tx && cy == ty) return;
     int q = b.nboard[cx][cy];
     if (q == 0) return;
+    const int facing = opposite(k);
     ++n;
     ned[n] = facing;
     nfi[n] = b.nz[b.islot[q]][facing];
-  };
-  if (y > 1) neighbour(x, y - 1, 3);
-  if (x < c.nx) neighbour(x + 1, y, 4);
-  if (y < c.ny) neighbour(x, y + 1, 1);
-  if (x > 1) neighbour(x - 1, y, 2);
+  });
   auto edge = [&](int e) {
     ++n;
     ned[n] = e;
@@ -52,8 +49,9 @@ void look_ahead(State& st, int slot, int i) {
   } else {
     for (int k = 1; k <= n; ++k) nop[k] = opposite(ned[k]);
     const FitTest fit(nfi, nop, n);
-    // Only "none", "at most nscar" and "more" matter: stop once decided.
-    const int enough = c.nscar < 1 ? 1 : c.nscar + 1;
+    // Only "none", "at most nscar" and "more" matter: stop once decided
+    // (in 64 bits, nscar may be the largest integer).
+    const int64_t enough = c.nscar < 1 ? 1 : int64_t{c.nscar} + 1;
     for (int m = 1; m <= list[0] && count < enough; ++m)
       if (fit.fits_some_rotation(st.nzp[list[m]])) ++count;
   }
