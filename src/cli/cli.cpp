@@ -50,11 +50,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", e.what());
     return 0;
   } catch (const CLI::ParseError& e) {
-    // The usage of the subcommand the error belongs to, when there is one.
-    const CLI::App* shown = &app;
-    for (const Command& c : commands)
-      if (c.app->parsed()) shown = c.app;
-    std::fprintf(stderr, "velquor: %s\n%s", e.what(), shown->help().c_str());
+    std::fprintf(stderr, "velquor: %s\n%s", e.what(), app.help().c_str());
     return kUsageError;
   }
   for (const Command& c : commands)

@@ -130,18 +130,18 @@ Command exact_command(CLI::App& app) {
 int exact_main(Platform& pf, const std::vector<std::string>& args, const std::function<bool()>& interrupted) {
   CLI::App app{"velquor", "velquor"};
   auto s = std::make_shared<Settings>();
-  CLI::App* sub = define(app, s);
+  define(app, s);
   std::vector<std::string> argv = {"exact"};
   argv.insert(argv.end(), args.begin(), args.end());
   std::reverse(argv.begin(), argv.end());  // CLI11 takes the arguments last-first
   try {
     app.parse(argv);
   } catch (const CLI::CallForHelp&) {
-    pf.console_write(sub->help());
+    pf.console_write(app.help());
     return 0;
   } catch (const CLI::ParseError& e) {
     pf.error_write(std::string("velquor exact: ") + e.what());
-    pf.error_write(sub->help());
+    pf.error_write(app.help());
     return kUsageError;
   }
   return exact::run_exact(pf, finish(*s), interrupted);
