@@ -204,7 +204,7 @@ const Generated& many() {
 TEST(ExactSearch, FindsCheckedSolutionsOfGeneratedPuzzlesInEveryOrder) {
   for (Order order : {Order::kRows, Order::kSpiral, Order::kBorderFirst})
     for (auto [nx, ny, seed] : {std::array<int, 3>{4, 4, 1}, {6, 5, 2}, {3, 7, 3}, {6, 6, 4}, {2, 2, 5}, {2, 6, 6}}) {
-      Generated g = generate(nx, ny, 3, 6, static_cast<uint32_t>(seed));
+      Generated g = generate(nx, ny, 3, 8, static_cast<uint32_t>(seed));
       Options o;
       o.order = order;
       Result r = search(g.pz, o);
