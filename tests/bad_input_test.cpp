@@ -98,6 +98,30 @@ std::string square_pieces(int n) {
 
 const char* const kBudgetStop = "CPU time budget spent - STOP";
 
+// A puzzle that cannot be solved as the files describe it: the corners show
+// no two border sides, the pieces listed as border pieces show no border
+// figure while the inner pieces do, and the order list names sides of
+// corner cells that face away from the board. Every variant (lines 2, 6
+// and 9 of the configuration: ipuz ncalc ntol, nch nscar, limref) must run
+// its nine tests to their end and stop at the budget check of test 10.
+void inconsistent_puzzle(Files& f, const char* line2, const char* line6, const char* line9) {
+  f[kCfg] = with_line(with_line(with_line(*f[kCfg], 2, line2), 6, line6), 9, line9);
+  f[kCfg] = with_line(*f[kCfg], 4, "0 2000 1");
+  f[kPcs] =
+      "1 2 3 4\n2 3 4 1\n1 1 2 2\n3 4 1 2\n"                                        // corners
+      "1 2 3 4\n2 2 3 3\n4 4 1 1\n1 3 2 4\n1 2 1 2\n3 4 3 4\n2 2 2 2\n4 3 2 1\n"  // border
+      "0 1 0 2\n0 0 3 4\n0 0 0 0\n1 0 2 0\n";                                        // inner
+  f[kHnt] = "2\n13 2 2 0\n15 3 3 1\n";
+  f[kOrd] =
+      "6\n"
+      "1 1\n1 1 2\n"         // right of (1, 1)
+      "2 2\n1 1 1\n1 1 4\n"  // above and left of (1, 1)
+      "3 1\n4 1 2\n"         // right of (4, 1)
+      "4 2\n4 4 3\n4 4 2\n"  // below and right of (4, 4)
+      "5 1\n1 4 4\n"         // left of (1, 4)
+      "6 3\n2 1 3\n1 2 2\n9 9 1\n";
+}
+
 struct Row {
   const char* name;
   void (*edit)(Files&);
@@ -283,6 +307,19 @@ const Row kRows[] = {
      0, nullptr, nullptr},
     {"10 MB number", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, std::string(10 << 20, '7') + " 4"); }, 1,
      "line 3: cannot read nx", "config-velquor.txt"},
+    // an inconsistent puzzle runs to the budget stop on every path
+    {"inconsistent: placement search only", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "99"); }, 0,
+     nullptr, nullptr},
+    {"inconsistent: placement search, then the later phases",
+     [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "1"); }, 0, nullptr, nullptr},
+    {"inconsistent: random corner", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "5 2", "99"); }, 0, nullptr,
+     nullptr},
+    {"inconsistent: no corner fixed", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "0 2", "1"); }, 0, nullptr,
+     nullptr},
+    {"inconsistent: later phases directly", [](Files& f) { inconsistent_puzzle(f, "1 1 2", "1 2", "99"); }, 0,
+     nullptr, nullptr},
+    {"inconsistent: later phases directly, kick length 2",
+     [](Files& f) { inconsistent_puzzle(f, "1 2 0", "5 2", "99"); }, 0, nullptr, nullptr},
 };
 
 TEST(BadInput, Catalogue) {
@@ -363,61 +400,6 @@ TEST(BadInput, ListingFailures) {
     run(r, base_files());
     EXPECT_EQ(r.status, 1) << after;
     EXPECT_EQ(r.pf.errors, "velquor: cannot write to the listing kerbolta.imp\n") << after;
-  }
-}
-
-}  // namespace
-}  // namespace vq
-
-namespace vq {
-namespace {
-
-// A puzzle that cannot be solved as the files describe it: the corners show
-// no two border sides, the pieces listed as border pieces show no border
-// figure while the inner pieces do, and the order list names sides of
-// corner cells that face away from the board. Every variant must run its
-// nine tests to their end and stop at the budget check of test 10.
-TEST(BadInput, InconsistentPuzzleStopsAtBudget) {
-  struct Variant {
-    const char* name;
-    const char* line2;  // ipuz ncalc ntol
-    const char* line6;  // nch nscar
-    const char* line9;  // limref
-  };
-  const Variant variants[] = {
-      {"placement search only", "1 0 2", "1 2", "99"},
-      {"placement search, then the later phases", "1 0 2", "1 2", "1"},
-      {"random corner", "1 0 2", "5 2", "99"},
-      {"no corner fixed", "1 0 2", "0 2", "1"},
-      {"later phases directly", "1 1 2", "1 2", "99"},
-      {"later phases directly, kick length 2", "1 2 0", "5 2", "99"},
-  };
-  const std::string pieces =
-      "1 2 3 4\n2 3 4 1\n1 1 2 2\n3 4 1 2\n"                                        // corners
-      "1 2 3 4\n2 2 3 3\n4 4 1 1\n1 3 2 4\n1 2 1 2\n3 4 3 4\n2 2 2 2\n4 3 2 1\n"  // border
-      "0 1 0 2\n0 0 3 4\n0 0 0 0\n1 0 2 0\n";                                        // inner
-  const std::string order =
-      "6\n"
-      "1 1\n1 1 2\n"         // right of (1, 1)
-      "2 2\n1 1 1\n1 1 4\n"  // above and left of (1, 1)
-      "3 1\n4 1 2\n"         // right of (4, 1)
-      "4 2\n4 4 3\n4 4 2\n"  // below and right of (4, 4)
-      "5 1\n1 4 4\n"         // left of (1, 4)
-      "6 3\n2 1 3\n1 2 2\n9 9 1\n";
-  for (const Variant& v : variants) {
-    SCOPED_TRACE(v.name);
-    Files f = base_files();
-    f[kCfg] = with_line(with_line(with_line(*f[kCfg], 2, v.line2), 6, v.line6), 9, v.line9);
-    f[kCfg] = with_line(*f[kCfg], 4, "0 2000 1");
-    f[kPcs] = pieces;
-    f[kHnt] = "2\n13 2 2 0\n15 3 3 1\n";
-    f[kOrd] = order;
-    RunResult r;
-    run(r, f);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.pf.errors, "");
-    EXPECT_EQ(r.st->ntest, 10);
-    EXPECT_NE(r.listing().find(kBudgetStop), std::string::npos);
   }
 }
 

@@ -140,18 +140,22 @@ struct EdgeCounts {
 // Class lists: element 0 holds the count, 1..count the members.
 using ClassLists = int32_t[kClasses][kRows + 1];
 
-// One saved search level (level 0 holds the set-up state of the test): a
-// copy of the live working state, restored by a backtrack to the level.
+// One saved search level (level 0 holds the set-up state of the test): the
+// live working state as it was saved, restored by a backtrack to the level.
+// The cells are not kept: they follow from the slots. Every slot carries the
+// stamp of the placement that filled it, so a save or a restore copies only
+// the slots after the ones both sides share (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // the working board's slots, cells and rows (Board)
+  int32_t islot[kRows + 1];     // the working board's slots and rows (Board)
   int32_t ixs[kRows + 1];
   int32_t iys[kRows + 1];
   int32_t nz[kRows + 1][5];
+  int32_t piece[kRows + 1];     // piece in the cell of slot s
+  uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
   ClassLists lwork;             // the working class lists
-  int32_t nboard[kMaxSide + 1][kMaxSide + 1];
   int32_t nscl, jscl;           // the scarce list: length and next entry
   int32_t iscl[kScarceCap + 1];
   int32_t kscl[kScarceCap + 1];
@@ -254,7 +258,7 @@ struct RunData {
   int32_t lseed[kMaxTests + 1]; // seed at the start of test t
   SeedIndex seeds;              // index over lseed, to find a repeated seed at once
   float cpu0;                   // CPU seconds at start-up
-  int32_t icont;                // the number typed after a solution: read and not used
+  int32_t icont;                // the answer typed after a solution; unused: the driver reads the line and drops it
   int32_t maxedg;               // best matched count of the later phases in the run ("Max edges attained")
   int64_t nbrec;                // best boards recorded by the placement passes in the run
   RunTally tally;               // work and time of each kind of phase (velquor bench)
@@ -263,12 +267,18 @@ struct RunData {
   // a test whose placement adds nothing works on the one kept from before.
   Board best;
   LevelRecord lvsave[kMaxOrder + 1];  // saved search levels 0..257, stamped with their test
+  uint64_t nstamp;              // placements stamped so far (slot stamps never repeat)
 };
 
 // What one test or one of its phases works on.
 struct TestData {
   Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
   ClassLists lwork;    // working class lists: the pieces still free, by class
+  // Slots 1..wvalid of the working board as the placement search filled
+  // them, with the stamp of each placement (0 outside the placement phase;
+  // see LevelRecord).
+  int32_t wvalid;
+  uint64_t wstamp[kRows + 1];
 
   // scarce list: empty neighbours found scarce, filled before the order list
   int32_t nscl;                  // entries

@@ -17,7 +17,7 @@ void remove_from_classes(State& st, int p, ClassRemoval* undo = nullptr);
 void restore_to_classes(State& st, int p, const ClassRemoval& undo);
 
 // Copies the class lists (counts and members 1..count of the classes in use).
-void copy_classes(const State& st, const ClassLists& from, ClassLists& to);
+void copy_classes(const Puzzle& pz, const ClassLists& from, ClassLists& to);
 
 // Copies the live part of a board record (a Board or a level record):
 // piece-to-slot index of pieces 1..npuz, slots 1..npl, the nx x ny cells.

@@ -50,11 +50,11 @@ bool at(Position pos, int x, int y, const Config& c) {
 // an empty neighbour otherwise.
 void visit(const Board& b, CellToFill& cell, int t) {
   const int x = cell.ix + kNeighbourDx[t], y = cell.iy + kNeighbourDy[t];
-  const int q = b.nboard[x][y];
-  if (q != 0) {
+  const int piece = b.nboard[x][y];
+  if (piece != 0) {
     ++cell.ncon;
     cell.ned[cell.ncon] = opposite(t);
-    cell.nfi[cell.ncon] = b.nz[b.islot[q]][opposite(t)];
+    cell.nfi[cell.ncon] = b.nz[b.islot[piece]][opposite(t)];
   } else {
     ++cell.nempty;
     cell.ixe[cell.nempty] = x;

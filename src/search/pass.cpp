@@ -20,7 +20,10 @@ inline int cell_class(const State& st, const CellToFill& cell) {
 // returns the slot.
 inline int trial_place(State& st, const CellToFill& cell) {
   place_piece(st, st.ncur, cell.ix, cell.iy, st.irot);
-  return st.work.npl;
+  const int slot = st.work.npl;
+  st.wstamp[slot] = ++st.nstamp;
+  if (st.wvalid == slot - 1) st.wvalid = slot;
+  return slot;
 }
 
 // Look-ahead on every empty neighbour; true when one of them is dead.
@@ -38,6 +41,7 @@ inline void reject(State& st, const CellToFill& cell, const ClassRemoval& undo) 
   Board& b = st.work;
   st.lrej[++st.nrej] = st.ncur;
   b.npl -= 1;
+  if (st.wvalid > b.npl) st.wvalid = b.npl;
   b.nboard[cell.ix][cell.iy] = 0;
   restore_to_classes(st, st.ncur, undo);
 }
