@@ -3,7 +3,9 @@
 // corner 1 at (1, 1), CPU budget 0, 500 moves per test, limref above npuz)
 // and names the exit status with the message on standard error, or, where
 // the input is legal, what the run must do; a legal run ends at the budget
-// check of test 10.
+// check of test 10. The stops for the board size and the piece count keep
+// their own listing line and also name the file and the fault on standard
+// error, with exit status 1.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -131,7 +133,23 @@ struct Row {
   const char* message;
   const char* file;  // the file the error message must name (status 1)
   void (*check)(RunResult&) = nullptr;  // further checks of a legal run
+  const char* stop_line = nullptr;  // status 1: the listing's own last line, in place of the message
+  std::string (*warnings)() = nullptr;  // status 0: what standard error must hold (nullptr: nothing)
 };
+
+// The warnings of the inconsistent puzzle: every piece but two inner ones
+// is out of place, so ten lines name a piece each, then one the count of
+// the others.
+std::string inconsistent_warnings() {
+  std::string w;
+  for (int p = 1; p <= 4; ++p)
+    w += "velquor: warning: qzpieces.txt: line " + std::to_string(p) + ": piece " + std::to_string(p) +
+         " is a corner piece (pieces 1 to 4) but does not show the border figure 0 on exactly two adjacent sides\n";
+  for (int p = 5; p <= 10; ++p)
+    w += "velquor: warning: qzpieces.txt: line " + std::to_string(p) + ": piece " + std::to_string(p) +
+         " is a border piece (pieces 5 to 12) but shows the border figure 0 on 0 sides instead of one\n";
+  return w + "velquor: warning: qzpieces.txt: 6 more pieces whose border sides do not fit their place in the file\n";
+}
 
 const Row kRows[] = {
     // missing files: nothing is read, no listing is created
@@ -141,14 +159,16 @@ const Row kRows[] = {
     {"missing order", [](Files& f) { f[kOrd].reset(); }, 1, "cannot open the file", "order.txt"},
     // empty files
     {"empty configuration", [](Files& f) { f[kCfg] = ""; }, 1, "end of file before the title", "config-velquor.txt"},
-    {"empty pieces", [](Files& f) { f[kPcs] = ""; }, 0, "npuz different from nx*ny           0          16", nullptr},
+    {"empty pieces", [](Files& f) { f[kPcs] = ""; }, 1, "0 pieces read, the 4 x 4 board needs 16", "qzpieces.txt",
+     nullptr, " npuz different from nx*ny           0          16"},
     {"empty hints", [](Files& f) { f[kHnt] = ""; }, 1, "end of file before the number of hints", "qzhints.txt"},
     {"empty order", [](Files& f) { f[kOrd] = ""; }, 1, "end of file before the number of order steps", "order.txt"},
     // a last line cut short
     {"configuration without nbi", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 10, "3"); }, 1,
      "end of file before nbi", "config-velquor.txt"},
-    {"last piece with three figures", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 16, "5 3 4"); }, 0,
-     "npuz different from nx*ny          15          16", nullptr},
+    {"last piece with three figures", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 16, "5 3 4"); }, 1,
+     "15 pieces read, the 4 x 4 board needs 16", "qzpieces.txt", nullptr,
+     " npuz different from nx*ny          15          16"},
     {"hint without rotation", [](Files& f) { f[kHnt] = "1\n14 2 2\n"; }, 1, "end of file before a hint rotation",
      "qzhints.txt"},
     {"reference line without side", [](Files& f) { f[kOrd] = with_line(*f[kOrd], 40, "4 3"); }, 1,
@@ -166,8 +186,9 @@ const Row kRows[] = {
     // a letter where a number belongs
     {"letter for ny", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, "4 x"); }, 1, "line 3: cannot read ny",
      "config-velquor.txt"},
-    {"letter in a piece", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 5, "1 0 x 5"); }, 0,
-     "npuz different from nx*ny           4          16", nullptr},
+    {"letter in a piece", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 5, "1 0 x 5"); }, 1,
+     "4 pieces read, the 4 x 4 board needs 16", "qzpieces.txt", nullptr,
+     " npuz different from nx*ny           4          16"},
     {"letter for a hint row", [](Files& f) { f[kHnt] = "1\n14 2 b 3\n"; }, 1, "line 2: cannot read a hint row",
      "qzhints.txt"},
     {"letter for a reference count", [](Files& f) { f[kOrd] = with_line(*f[kOrd], 2, "1 x"); }, 1,
@@ -218,9 +239,10 @@ const Row kRows[] = {
        f[kPcs] = square_pieces(16);
      },
      0, "  Size nx*ny" "                   " "          16          16", nullptr},
-    {"ny 17", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, "4 17"); }, 0,
-     "\n   Too large size > 16           4          17\n", nullptr,
-     [](RunResult& r) { EXPECT_EQ(r.listing().find("Size nx*ny"), std::string::npos); }},
+    {"ny 17", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, "4 17"); }, 1,
+     "line 3: board size 4 x 17 is larger than 16 x 16", "config-velquor.txt",
+     [](RunResult& r) { EXPECT_EQ(r.listing().find("Size nx*ny"), std::string::npos); },
+     "   Too large size > 16           4          17"},
     // figures
     {"figure 30", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 16, "5 3 30 3"); }, 1,
      "piece 16 side 3: figure 30 is outside 0..29", "qzpieces.txt"},
@@ -291,7 +313,8 @@ const Row kRows[] = {
        EXPECT_EQ(r.listing(), b.listing());
      }},
     {"binary configuration", [](Files& f) { f[kCfg] = binary_blob(); }, 1, "cannot read", "config-velquor.txt"},
-    {"binary pieces", [](Files& f) { f[kPcs] = binary_blob(); }, 0, "npuz different from nx*ny", nullptr},
+    {"binary pieces", [](Files& f) { f[kPcs] = binary_blob(); }, 1, "0 pieces read", "qzpieces.txt", nullptr,
+     " npuz different from nx*ny           0          16"},
     {"binary hints", [](Files& f) { f[kHnt] = binary_blob(); }, 1, "cannot read", "qzhints.txt"},
     {"binary order", [](Files& f) { f[kOrd] = binary_blob(); }, 1, "cannot read", "order.txt"},
     {"10 MB title", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 1, std::string(10 << 20, 'x')); }, 0,
@@ -307,19 +330,20 @@ const Row kRows[] = {
      0, nullptr, nullptr},
     {"10 MB number", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, std::string(10 << 20, '7') + " 4"); }, 1,
      "line 3: cannot read nx", "config-velquor.txt"},
-    // an inconsistent puzzle runs to the budget stop on every path
+    // an inconsistent puzzle is warned about and runs to the budget stop on
+    // every path
     {"inconsistent: placement search only", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "99"); }, 0,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
     {"inconsistent: placement search, then the later phases",
-     [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "1"); }, 0, nullptr, nullptr},
+     [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "1"); }, 0, nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
     {"inconsistent: random corner", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "5 2", "99"); }, 0, nullptr,
-     nullptr},
+     nullptr, nullptr, nullptr, inconsistent_warnings},
     {"inconsistent: no corner fixed", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "0 2", "1"); }, 0, nullptr,
-     nullptr},
+     nullptr, nullptr, nullptr, inconsistent_warnings},
     {"inconsistent: later phases directly", [](Files& f) { inconsistent_puzzle(f, "1 1 2", "1 2", "99"); }, 0,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
     {"inconsistent: later phases directly, kick length 2",
-     [](Files& f) { inconsistent_puzzle(f, "1 2 0", "5 2", "99"); }, 0, nullptr, nullptr},
+     [](Files& f) { inconsistent_puzzle(f, "1 2 0", "5 2", "99"); }, 0, nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
 };
 
 TEST(BadInput, Catalogue) {
@@ -336,7 +360,12 @@ TEST(BadInput, Catalogue) {
       EXPECT_EQ(e.find('\n') + 1, e.size()) << e;
       EXPECT_EQ(e.rfind(std::string("velquor: ") + row.file + ": ", 0), 0u) << e;
       EXPECT_NE(e.find(row.message), std::string::npos) << e;
-      if (r.has_listing()) {
+      if (row.stop_line) {
+        const std::string& l = r.listing();
+        const std::string want = std::string(row.stop_line) + "\n";
+        EXPECT_GE(l.size(), want.size());
+        EXPECT_EQ(l.substr(l.size() - want.size()), want);
+      } else if (r.has_listing()) {
         // and the same fault on the listing, as its last line
         std::string msg = e.substr(9, e.size() - 10);
         const std::string& l = r.listing();
@@ -346,7 +375,7 @@ TEST(BadInput, Catalogue) {
         EXPECT_EQ(row.message, std::string("cannot open the file"));
       }
     } else {
-      EXPECT_EQ(r.pf.errors, "");
+      EXPECT_EQ(r.pf.errors, row.warnings ? row.warnings() : "");
       const char* want = row.message ? row.message : kBudgetStop;
       EXPECT_NE(r.listing().find(want), std::string::npos) << want;
       if (!row.message) {

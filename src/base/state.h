@@ -346,6 +346,10 @@ struct TestData {
   // final result
   int32_t lfinal[kMaxSide + 1][kMaxSide + 1];  // labels of the best board's pieces by cell, 0 = empty
   int32_t nwell;                               // well placed pieces left after the removal of bad pieces
+
+  // moves given up at the partner-draw bound since the last move carried
+  // out, in the current later phase; 100 in a row end the phase
+  int32_t ngiveup;
 };
 
 struct State : Puzzle, RunData, TestData {};

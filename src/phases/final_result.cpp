@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/run_control.h"
 #include "board/edge_count.h"
 #include "report/board_report.h"
 
@@ -57,6 +58,7 @@ TestEnd final_result(State& st, Out& out) {
   const EdgeCounts edges = board_edges(c, b);
   st.nbad = edges.mismatched;  // the report's count decides whether the puzzle is solved
   board_report(out, c, b.npl, st.lfinal, edges);
+  final_result_reached(out.control());
 
   bool complete = true;
   for (int x = 1; x <= c.nx; ++x)

@@ -23,6 +23,10 @@ enum MoveKind : int {
 inline constexpr int kMaxPartnerDraws = 100000;
 // Counted partner draws after which a partner search fails.
 inline constexpr int kMaxCountedDraws = 1000;
+// Moves given up at kMaxPartnerDraws in a row, with no move carried out in
+// between, after which a later phase ends as at its move limit: no move can
+// then be found at all (the only movable piece sits in a border cell).
+inline constexpr int kMaxGiveUps = 100;
 
 // Everything a move changed, as it was before the move.
 struct MoveUndo {
@@ -86,7 +90,7 @@ void undo_move(State& st, const MoveUndo& u);
 // otherwise the rotation. Sets st.imove.
 MoveKind choose_move(State& st, int x, int y);
 
-enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
+enum class PartnerSearch { kFound, kGiveUp, kDrawBound, kNoInnerPartner };
 
 // Draws of a partner search taken one at a time before the search looks up
 // what every index means once and goes on four draws at a time.
@@ -99,7 +103,8 @@ inline constexpr int kDirectDraws = 32;
 // counted draws follow the rules of the kind of move: for an inner swap a
 // draw of an inner-numbered piece not taken (kNoInnerPartner after more than
 // kMaxCountedDraws of them), for a border swap a draw of another slot
-// (kGiveUp after more than kMaxCountedDraws). On kFound, s2 is the partner;
+// (kGiveUp after more than kMaxCountedDraws). kDrawBound when all
+// kMaxPartnerDraws draws found nothing. On kFound, s2 is the partner;
 // otherwise the slot of the last draw.
 //
 // Neither the board nor `taken` changes during a search, so what a draw
@@ -135,7 +140,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
   while (draws < kDirectDraws) {
     s = next_seed(s);
     const int idx = t.index(s);
-    if (++draws >= kMaxPartnerDraws) return end(idx, PartnerSearch::kGiveUp);
+    if (++draws >= kMaxPartnerDraws) return end(idx, PartnerSearch::kDrawBound);
     const int m = meaning(idx);
     if (m == 0) continue;
     if (++count > kMaxCountedDraws) return end(idx, overflow);
@@ -173,7 +178,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
       const int left = n1 == 0 ? kMaxPartnerDraws - draws : std::min(kMaxPartnerDraws - draws, kMaxCountedDraws + 1 - count);
       s = skip_ahead(s, left);
       draws += left;
-      return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kGiveUp : overflow);
+      return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kDrawBound : overflow);
     }
     for (;;) {
       int32_t next[8];
@@ -192,7 +197,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
       }
       for (int j = 0; j < 8; ++j) {
         s = next[j];
-        if (++draws >= kMaxPartnerDraws) return end(t.index(s), PartnerSearch::kGiveUp);
+        if (++draws >= kMaxPartnerDraws) return end(t.index(s), PartnerSearch::kDrawBound);
         if (counted[j] != 0 && ++count > kMaxCountedDraws) return end(t.index(s), overflow);
       }
     }
@@ -202,7 +207,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
     const int idx[4] = {t.index(next[0]), t.index(next[1]), t.index(next[2]), t.index(next[3])};
     for (int j = 0; j < 4; ++j) {
       s = next[j];
-      if (++draws >= kMaxPartnerDraws) return end(idx[j], PartnerSearch::kGiveUp);
+      if (++draws >= kMaxPartnerDraws) return end(idx[j], PartnerSearch::kDrawBound);
       const int m = what[idx[j]];
       if (m == 0) continue;
       if (++count > kMaxCountedDraws) return end(idx[j], overflow);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/run_control.h"
 #include "board/board.h"
 #include "search/backtrack.h"
 #include "search/constraints.h"
@@ -181,6 +182,7 @@ void choose_and_fill(State& st, Out& out) {
 
 void pass_start_cycles(State& st, Out& out) {
   for (;;) {
+    check_run(out.control());
     st.moves += 1.0;
     if (!(st.moves < st.cfg.maxmoves)) {
       st.iend = kMoveLimit;
