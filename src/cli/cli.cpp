@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/generate_command.h"
+#include "cli/import_command.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
 
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
 
   // Subcommands register here, one line each.
   std::vector<Command> commands;
+  commands.push_back(add_import_command(app));
+  commands.push_back(add_generate_command(app));
 
   try {
     app.parse(argc, argv);
