@@ -75,6 +75,13 @@ int count_of(const PieceList& list, PieceKind kind) {
                                         [&](const ListedPiece& p) { return p.kind == kind; }));
 }
 
+void check_corners(const PieceList& list) {
+  const int corners = count_of(list, PieceKind::kCorner);
+  if (corners != 4)
+    throw ToolError(list.name + ": " + std::to_string(corners) + " corner pieces (lines " +
+                    lines_of(list, PieceKind::kCorner) + "), a board has exactly 4");
+}
+
 }  // namespace
 
 PieceList parse_piece_list(std::string_view text, const std::string& name) {
@@ -141,11 +148,12 @@ PieceList parse_piece_list(std::string_view text, const std::string& name) {
 BoardSize board_size(const PieceList& list, BoardSize given) {
   if (given.width > 0) return given;
   if (list.width > 0) return {list.width, list.height};
+  check_corners(list);
   const int corners = count_of(list, PieceKind::kCorner);
   const int border = count_of(list, PieceKind::kBorder);
   const int total = static_cast<int>(list.pieces.size());
   // W + H = (border + 8) / 2 and W * H = total
-  if (corners == 4 && border % 2 == 0) {
+  if (border % 2 == 0) {
     const int sum = (border + 8) / 2;
     for (int h = 2; h <= sum / 2; ++h) {
       const int w = sum - h;
@@ -164,10 +172,7 @@ void check_pieces(const PieceList& list, BoardSize size) {
   if (total != w * h)
     throw ToolError(list.name + ": " + std::to_string(total) + " pieces, but a " + dims + " board has " +
                     std::to_string(w * h) + " cells");
-  const int corners = count_of(list, PieceKind::kCorner);
-  if (corners != 4)
-    throw ToolError(list.name + ": " + std::to_string(corners) + " corner pieces (lines " +
-                    lines_of(list, PieceKind::kCorner) + "), a board has exactly 4");
+  check_corners(list);
   const int border = count_of(list, PieceKind::kBorder);
   if (border != 2 * (w + h) - 8)
     throw ToolError(list.name + ": " + std::to_string(border) + " border pieces, but a " + dims + " board has " +
