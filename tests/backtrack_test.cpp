@@ -29,6 +29,10 @@ TEST(Backtrack, EdgeCases) {
       {2, 3, 1, 1},   // never below level 1
       {9, 3, 4, 1},
       {0, 1, 6, 6},   // no jump: the same level again
+      // extremes, taken as they are
+      {INT32_MAX, 0, 10, 1},          {INT32_MAX, INT32_MAX, 10, 1},  {INT32_MIN, INT32_MIN, 10, INT32_MAX},
+      {INT32_MIN, INT32_MAX, 10, INT32_MAX},  // a jump forward, beyond every level
+      {-1, INT32_MAX, 10, 11},        {0, INT32_MIN, 10, 9},          {0, -1, 10, 9},
   };
   for (const Case& c : cases) {
     StatePtr st = make_state();
@@ -38,6 +42,17 @@ TEST(Backtrack, EdgeCases) {
     backtrack(*st);
     EXPECT_EQ(st->npr, c.to) << c.nbi << " " << c.ncou << " " << c.level;
   }
+}
+
+TEST(Backtrack, FailureCountPassesTheLargestNcou) {
+  StatePtr st = make_state();
+  st->cfg.nbi = 0;
+  st->cfg.ncou = INT32_MAX;
+  st->nfail[10] = INT32_MAX;  // this failure is the 2147483648th
+  st->npr = 10;
+  backtrack(*st);
+  EXPECT_EQ(st->nfail[10], int64_t{INT32_MAX} + 1);
+  EXPECT_EQ(st->npr, 9);
 }
 
 TEST(Backtrack, JumpedLevelsLoseTheirJumpButKeepTheirFailures) {

@@ -292,6 +292,10 @@ TEST_F(PhaseTest, KickJudgement) {
       {-1, 0, 0, false},                      // ntol 0: any loss is undone
       {-2, 2, 0, true},   {-3, 2, 0, false},  // loss up to ntol with r <= pworse
       {-1, 5, 1, false},  {-1, 5, 2, false},  // r above pworse
+      // the tolerance at its extremes, taken as it is: -ntol of the most
+      // negative value is 2147483648, so no loss is within it
+      {-1, INT32_MIN, 0, false},  {-1, INT32_MIN + 1, 0, false},  {-1, -1, 0, false},
+      {0, INT32_MIN, 2, true},    {-12, INT32_MAX, 0, true},      {-12, INT32_MAX, 1, false},
   };
   for (const auto& c : cases) {
     make_solved(st, 4, 4);

@@ -36,7 +36,8 @@ TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
   struct Case {
     int others_with_20, nscar, dead, scarce;
   };
-  const Case cases[] = {{0, 1, 1, 0}, {1, 1, 0, 1}, {2, 1, 0, 0}, {2, 2, 0, 1}, {1, 0, 0, 0}};
+  const Case cases[] = {{0, 1, 1, 0}, {1, 1, 0, 1}, {2, 1, 0, 0}, {2, 2, 0, 1}, {1, 0, 0, 0},
+                        {2, INT32_MAX, 0, 1}, {2, INT32_MIN, 0, 0}, {0, INT32_MIN, 1, 0}};
   for (const Case& c : cases) {
     std::vector<std::pair<int, Piece>> named{{17, {20, 3, 3, 3}}};
     for (int k = 0; k < c.others_with_20; ++k) named.push_back({18 + k, {3, 20, 4, 4}});
@@ -62,7 +63,8 @@ TEST(LookAhead, CornerNeighbourCountsCornersThatFitAllThreeSides) {
     bool corners_taken;
     int dead, scarce;
   };
-  const Case cases[] = {{2, false, 0, 1}, {1, false, 0, 0}, {2, true, 1, 0}};
+  const Case cases[] = {{2, false, 0, 1},         {1, false, 0, 0},         {2, true, 1, 0},
+                        {INT32_MAX, false, 0, 1}, {INT32_MIN, false, 0, 0}, {INT32_MAX, true, 1, 0}};
   for (const Case& c : cases) {
     SearchFixture f(5, 5, pieces(named));
     f.st.cfg.nscar = c.nscar;

@@ -164,7 +164,7 @@ struct State {
   int32_t npr;
   int32_t iok;
   int32_t nback[kRows + 1];
-  int32_t nfail[kRows + 1];
+  int64_t nfail[kRows + 1];  // 64 bits: compared with ncou, which may be the largest integer
   int32_t irot;
   int32_t lcand[kRows + 1];
   int32_t ncand;

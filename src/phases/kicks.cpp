@@ -1,5 +1,6 @@
 #include "phases/kicks.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "board/board.h"
@@ -27,7 +28,9 @@ void restore_kick_copy(State& st) { copy_live(st.cfg, st.kick, st.work, st.work.
 bool end_of_kick(State& st) {
   st.ndelta = st.nscore - st.nscore0;
   float r = random_draw(st);
-  if (st.ndelta >= 0 || (r <= st.pworse && st.ndelta >= -st.cfg.ntol)) return true;
+  // -ntol in 64 bits: the tolerance is taken as it is, down to its most
+  // negative value, whose negation has no 32-bit form.
+  if (st.ndelta >= 0 || (r <= st.pworse && int64_t{st.ndelta} >= -int64_t{st.cfg.ntol})) return true;
   restore_kick_copy(st);
   st.nscore = st.nscore0;
   return false;

@@ -11,7 +11,7 @@ void backtrack(State& st) {
     st.npr = 1;
     return;
   }
-  if (st.nfail[n] < INT32_MAX) st.nfail[n] += 1;
+  st.nfail[n] += 1;
   // 64-bit sums, held within 32 bits, so that no value of nbi overflows.
   int64_t jump = st.nback[n];
   if (st.nfail[n] == 1) jump += st.cfg.nbi;

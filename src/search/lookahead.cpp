@@ -52,8 +52,9 @@ void look_ahead(State& st, int slot, int i) {
   } else {
     for (int k = 1; k <= n; ++k) nop[k] = opposite(ned[k]);
     const FitTest fit(nfi, nop, n);
-    // Only "none", "at most nscar" and "more" matter: stop once decided.
-    const int enough = c.nscar < 1 ? 1 : c.nscar + 1;
+    // Only "none", "at most nscar" and "more" matter: stop once decided
+    // (in 64 bits, nscar may be the largest integer).
+    const int64_t enough = c.nscar < 1 ? 1 : int64_t{c.nscar} + 1;
     for (int m = 1; m <= list[0] && count < enough; ++m)
       if (fit.fits_some_rotation(st.nzp[list[m]])) ++count;
   }
