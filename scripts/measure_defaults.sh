@@ -9,7 +9,8 @@
 # STAGE 1 crosses maxmoves with limref (and one row of ncalc 1); STAGE 2
 # varies ntol, nscar and ncou/nbi one at a time around a base row given in
 # BASE_SMALL, BASE_MEDIUM, BASE_LARGE (environment, "name=value ..." with
-# limref written as p-5, 0.9p, ...; p = number of pieces). Runs go in
+# limref written as p-5, 0.9p, ...; p = number of pieces), and one more
+# change per class in EXTRA_SMALL, EXTRA_MEDIUM, EXTRA_LARGE. Runs go in
 # parallel, JOBS at a time (default 8), each in its own directory under
 # build/measure. Needs a release build (build/release/velquor) and GNU
 # coreutils (timeout, stdbuf).
@@ -57,7 +58,10 @@ else
     var=BASE_$class
     base=${!var}
     rows+=("$class $base")
-    for change in ntol=0 ntol=5 nscar=1 nscar=4 "ncou=1 nbi=1" "ncou=6 nbi=4"; do
+    extra=EXTRA_$class
+    changes=(ntol=0 ntol=5 nscar=1 nscar=4 "ncou=1 nbi=1" "ncou=6 nbi=4")
+    [ -z "${!extra:-}" ] || changes+=("${!extra}")
+    for change in "${changes[@]}"; do
       row="$base"
       for kv in $change; do row=$(echo "$row" | sed -E "s/(^| )${kv%%=*}=[^ ]*/\1$kv/"); done
       rows+=("$class $row")
