@@ -7,7 +7,7 @@
 #include <string>
 
 #include "input/readers.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq::bench {
 

@@ -1,15 +1,13 @@
 // Speed of the kick phase on the generated 16 x 16 puzzle of bench/data/b16
 // with the calculation type set to 1 (kicks of one move, straight after the
-// completion) and a fixed move limit: each iteration runs one test's set-up,
-// the random completion of the board and the kick phase up to its limit,
-// with nothing written (Verbosity 0).
+// completion) and a fixed move limit: each iteration runs one whole test
+// (run_test): its set-up, the random completion of the board, the kick phase
+// up to its limit and the final result, with nothing written (Verbosity 0).
 #include <benchmark/benchmark.h>
 
-#include "board/setup.h"
 #include "bench_puzzle.h"
-#include "phases/completion.h"
-#include "phases/kicks.h"
-#include "run/random.h"
+#include "base/random.h"
+#include "run/run_test.h"
 
 namespace {
 
@@ -25,11 +23,8 @@ void BM_KickPhase16x16(benchmark::State& state) {
   double moves = 0.0;
   int32_t best = 0;
   for (auto _ : state) {
-    vq::test_reset(st);
-    ++st.ntest;
-    vq::test_setup(st);
-    vq::complete_board(st, out);
-    vq::kick_phase(st, out);
+    vq::begin_test(st);
+    vq::run_test(st, out);
     moves += st.moves;
     if (st.nlbest > best) best = st.nlbest;
   }

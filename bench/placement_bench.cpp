@@ -1,13 +1,13 @@
 // Speed of the placement phase on a generated 16 x 16 puzzle of 22 figures
 // (5 on the border lines, 17 inside, corner piece 1 fixed at (1,1)): each
-// iteration runs one test's set-up and placement phase, with nothing
-// written (Verbosity 0) and no later phases (limref above the piece count).
+// iteration runs one whole test (run_test): its set-up and placement phase,
+// with nothing written (Verbosity 0) and no later phases (limref above the
+// piece count).
 #include <benchmark/benchmark.h>
 
-#include "board/setup.h"
 #include "bench_puzzle.h"
-#include "run/random.h"
-#include "search/placement.h"
+#include "base/random.h"
+#include "run/run_test.h"
 
 namespace {
 
@@ -21,10 +21,8 @@ void BM_PlacementPhase16x16(benchmark::State& state) {
   int64_t best0 = st.nbrec;
   int32_t placed = 0;
   for (auto _ : state) {
-    vq::test_reset(st);
-    ++st.ntest;
-    vq::test_setup(st);
-    vq::placement_phase(st, out);
+    vq::begin_test(st);
+    vq::run_test(st, out);
     cycles += st.moves;
     if (st.best.npl > placed) placed = st.best.npl;
   }

@@ -11,8 +11,8 @@
 #include "board/setup.h"
 #include "harness.h"
 #include "input/readers.h"
-#include "run/random.h"
-#include "run/stop.h"
+#include "base/random.h"
+#include "base/stop.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <new>
 #include <cstdlib>
 
-#include "board/state.h"
+#include "base/state.h"
 #include "input/freeform.h"
 #include "run/driver.h"
 #include "support/fake_platform.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/state.h"
+#include "base/state.h"
 
 namespace vq::fuzz {
 

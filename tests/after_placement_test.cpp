@@ -22,7 +22,7 @@ struct AfterPlacementTest : testing::StateFixture {
     st.work.npl = 0;
     st.nbest = 2 * n * n - 2 * n;
     st.xmbest = 1234.0f;
-    st.iend = 3;
+    st.iend = kMoveLimit;
     st.ntest = 5;
   }
 };

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
+#include "board/edge_count.h"
 #include "report/board_report.h"
-#include "search/edge_count.h"
 #include "support/fake_platform.h"
 
 namespace vq {
@@ -179,8 +179,7 @@ TEST_F(BoardTest, BoardReportLayout) {
   pf.written["kerbolta.imp"];
   Out out(pf);
   out.open_listing(pf.create_file("kerbolta.imp"));
-  st->nbad = 7;
-  board_report(out, *st, st->work);
+  board_report(out, st->cfg, st->work, board_edges(st->cfg, st->work));
   const std::string expected =
       "\n\n"
       "  Total number of placed pieces :          15\n"
@@ -198,7 +197,6 @@ TEST_F(BoardTest, BoardReportLayout) {
       "   Bad edges    :           0\n"
       "\n";
   EXPECT_EQ(pf.listing(), expected);
-  EXPECT_EQ(st->nbad, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // neighbours in their fixed order, and the cells that are not free.
 #include <gtest/gtest.h>
 
-#include "board/constraints.h"
+#include "search/constraints.h"
 #include "support/search_fixture.h"
 
 namespace vq {
@@ -23,21 +23,23 @@ struct ConstraintFixture : SearchFixture {
     b.iys[s] = y;
     for (int k = 1; k <= 4; ++k) b.nz[s][k] = row[k - 1];
   }
+  // The cell across `side` of the piece at (xk, yk), whose side shows `figure`.
   bool from(int xk, int yk, int side, int figure) {
-    st.ned[1] = side;
-    st.nfi[1] = figure;
-    return collect_constraints(st, xk, yk);
+    std::optional<CellToFill> c = collect_constraints(st, KnownSide{xk, yk, side, figure});
+    if (c) cell = *c;
+    return c.has_value();
   }
   std::vector<std::pair<int, int>> entries() const {
     std::vector<std::pair<int, int>> e;
-    for (int k = 1; k <= st.ncon; ++k) e.emplace_back(st.ned[k], st.nfi[k]);
+    for (int k = 1; k <= cell.ncon; ++k) e.emplace_back(cell.ned[k], cell.nfi[k]);
     return e;
   }
   std::vector<std::array<int, 3>> empties() const {
     std::vector<std::array<int, 3>> e;
-    for (int i = 1; i <= st.nempty; ++i) e.push_back({st.ixe[i], st.iye[i], st.ise[i]});
+    for (int i = 1; i <= cell.nempty; ++i) e.push_back({cell.ixe[i], cell.iye[i], cell.ise[i]});
     return e;
   }
+  CellToFill cell;  // the last cell found
 };
 
 using Entries = std::vector<std::pair<int, int>>;
@@ -48,9 +50,9 @@ TEST(Constraints, InnerCellEntriesAndEmptyNeighboursInTableOrder) {
   f.put_row(10, 5, 6, {6, 1, 1, 1});
   f.put_row(11, 4, 5, {7, 8, 9, 10});
   ASSERT_TRUE(f.from(5, 6, 1, 6));
-  EXPECT_EQ(f.st.ix, 5);
-  EXPECT_EQ(f.st.iy, 5);
-  EXPECT_EQ(f.st.kcell, 0);
+  EXPECT_EQ(f.cell.ix, 5);
+  EXPECT_EQ(f.cell.iy, 5);
+  EXPECT_EQ(f.cell.kcell, kInnerCell);
   EXPECT_EQ(f.entries(), (Entries{{1, 6}, {2, 8}}));
   EXPECT_EQ(f.empties(), (Empties{{5, 4, 1}, {6, 5, 2}}));
 }
@@ -71,7 +73,7 @@ TEST(Constraints, InnerCellVisitsTheSidesAfterTheKnownOneClockwise) {
     ConstraintFixture f;
     f.put_row(10, c.xk, c.yk, {5, 5, 5, 5});
     ASSERT_TRUE(f.from(c.xk, c.yk, c.side, 5));
-    EXPECT_EQ(f.st.ncon, 1);
+    EXPECT_EQ(f.cell.ncon, 1);
     EXPECT_EQ(f.empties(), c.empty) << c.side;
   }
 }
@@ -104,28 +106,24 @@ TEST(Constraints, CornersAndBorderCells) {
     int p = 11;
     for (const auto& o : c.others) f.put_row(p++, o.first[0], o.first[1], o.second);
     ASSERT_TRUE(f.from(c.xk, c.yk, c.side, 5)) << c.what;
-    EXPECT_EQ(f.st.kcell, c.kcell) << c.what;
+    EXPECT_EQ(f.cell.kcell, c.kcell) << c.what;
     EXPECT_EQ(f.entries(), c.entries) << c.what;
     EXPECT_EQ(f.empties(), c.empty) << c.what;
   }
 }
 
-TEST(Constraints, CellThatIsNotFreeWritesNothing) {
+TEST(Constraints, CellThatIsNotFreeGivesNothing) {
   ConstraintFixture f;
   f.put_row(10, 3, 3, {5, 5, 5, 5});
   f.put_row(11, 3, 2, {5, 5, 5, 5});
   f.put_row(12, 1, 4, {5, 5, 5, 5});
   f.put_row(13, 8, 8, {5, 5, 5, 5});
-  f.st.ix = f.st.iy = f.st.ncon = f.st.nempty = 99;
   EXPECT_FALSE(f.from(3, 3, 1, 5));  // (3,2) is taken
   EXPECT_FALSE(f.from(3, 3, 0, 5));  // side outside 1..4
   EXPECT_FALSE(f.from(3, 3, 5, 5));
   EXPECT_FALSE(f.from(1, 4, 4, 5));  // the side faces the left edge
   EXPECT_FALSE(f.from(8, 8, 3, 5));  // below the bottom row
   EXPECT_FALSE(f.from(8, 8, 2, 5));  // right of the last column
-  EXPECT_EQ(f.st.ix, 99);
-  EXPECT_EQ(f.st.iy, 99);
-  EXPECT_EQ(f.st.ncon, 99);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "phases/annealing.h"
 #include "phases/kicks.h"
 #include "phases/moves.h"
-#include "run/random.h"
+#include "base/random.h"
 #include "support/solved_board.h"
 #include "support/state_fixture.h"
 
@@ -240,20 +240,31 @@ TEST_F(PhaseTest, KickSingleMovableInnerPieceSwapEndsTheTest) {
   EXPECT_EQ(pf.listing(), "");
 }
 
-TEST_F(PhaseTest, KickCopyRestoresExactly) {
+// Undoing a kick puts back every move, also moves that touch the same
+// slots again.
+TEST_F(PhaseTest, KickUndoRestoresExactly) {
   make_solved(st, 5, 5, 9, 3);
   st.iseed = 555;
   for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
-  take_kick_copy(st);
+  start_kick(st);
   std::string snap = board_text(st, b);
   MoveUndo u;
-  inner_swap(st, slot(2, 2), slot(4, 3), u);
-  border_swap(st, slot(1, 1), slot(5, 5), u);
-  border_swap(st, slot(2, 1), slot(5, 3), u);
-  rotation(st, slot(3, 3), u);
+  auto swap_inner = [&](int s1, int s2) { log_move(st, s1, s2), inner_swap(st, s1, s2, u); };
+  auto swap_border = [&](int s1, int s2) { log_move(st, s1, s2), border_swap(st, s1, s2, u); };
+  auto rotate = [&](int s1) { log_move(st, s1, 0), rotation(st, s1, u); };
+  swap_inner(slot(2, 2), slot(4, 3));
+  swap_border(slot(1, 1), slot(5, 5));
+  swap_border(slot(2, 1), slot(5, 3));
+  rotate(slot(3, 3));
+  swap_inner(slot(3, 3), slot(2, 2));
+  rotate(slot(4, 3));
+  swap_border(slot(5, 3), slot(1, 4));
+  swap_inner(slot(2, 2), slot(4, 4));
   ASSERT_NE(board_text(st, b), snap);
-  restore_kick_copy(st);
+  ASSERT_EQ(st.nklog, 8);
+  undo_kick(st);
   EXPECT_EQ(board_text(st, b), snap);
+  EXPECT_EQ(st.nklog, 0);
 }
 
 // ntol = 0: no kick that lowers nscore survives, whatever pworse; the score
@@ -301,8 +312,9 @@ TEST_F(PhaseTest, KickJudgement) {
     make_solved(st, 4, 4);
     score();
     std::string start = board_text(st, b);
-    take_kick_copy(st);
+    start_kick(st);
     MoveUndo u;
+    log_move(st, slot(2, 2), slot(3, 3));
     inner_swap(st, slot(2, 2), slot(3, 3), u);
     std::string moved = board_text(st, b);
     st.nscore0 = 20;

@@ -21,13 +21,15 @@ std::vector<Piece> pieces(std::vector<std::pair<int, Piece>> named) {
   return p;
 }
 
-// Trial piece already placed (and out of the classes); its empty neighbour
-// 1 is (x, y) across side `side`.
-void neighbour(SearchFixture& f, int x, int y, int side) {
-  f.st.nempty = 1;
-  f.st.ixe[1] = x;
-  f.st.iye[1] = y;
-  f.st.ise[1] = side;
+// The cell of the trial piece (already placed and out of the classes), with
+// (x, y) across side `side` as its empty neighbour 1.
+CellToFill neighbour(int x, int y, int side) {
+  CellToFill cell;
+  cell.nempty = 1;
+  cell.ixe[1] = x;
+  cell.iye[1] = y;
+  cell.ise[1] = side;
+  return cell;
 }
 
 TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
@@ -44,9 +46,9 @@ TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
     SearchFixture f(5, 5, pieces(named));
     f.st.cfg.nscar = c.nscar;
     f.put(17, 3, 3, 0);
-    neighbour(f, 3, 2, 1);
+    const CellToFill cell = neighbour(3, 2, 1);
     f.st.lscar[1] = 1;
-    look_ahead(f.st, f.st.work.npl, 1);
+    look_ahead(f.st, cell, f.st.work.npl, 1);
     EXPECT_EQ(f.st.ldead[1], c.dead) << c.others_with_20 << " " << c.nscar;
     EXPECT_EQ(f.st.lscar[1], c.scarce) << c.others_with_20 << " " << c.nscar;
   }
@@ -73,8 +75,8 @@ TEST(LookAhead, CornerNeighbourCountsCornersThatFitAllThreeSides) {
       f.put(2, 1, 5, 0);
     }
     f.put(5, 2, 1, 0);
-    neighbour(f, 1, 1, 4);
-    look_ahead(f.st, f.st.work.npl, 1);
+    const CellToFill cell = neighbour(1, 1, 4);
+    look_ahead(f.st, cell, f.st.work.npl, 1);
     EXPECT_EQ(f.st.ldead[1], c.dead) << c.nscar << c.corners_taken;
     EXPECT_EQ(f.st.lscar[1], c.scarce) << c.nscar << c.corners_taken;
   }
@@ -87,14 +89,14 @@ TEST(LookAhead, PieceFittingInTwoRotationsCountsOnce) {
   f.st.cfg.nscar = 1;
   f.put(18, 2, 2, 0);
   f.put(17, 3, 3, 0);
-  neighbour(f, 3, 2, 1);
-  look_ahead(f.st, f.st.work.npl, 1);
+  const CellToFill cell = neighbour(3, 2, 1);
+  look_ahead(f.st, cell, f.st.work.npl, 1);
   EXPECT_EQ(f.st.ldead[1], 0);
   EXPECT_EQ(f.st.lscar[1], 1);
   // Another neighbour that shows 22 instead: the class of 20 is not empty,
   // but nothing in it fits both sides.
   f.st.work.nz[1][2] = 22;
-  look_ahead(f.st, f.st.work.npl, 1);
+  look_ahead(f.st, cell, f.st.work.npl, 1);
   EXPECT_EQ(f.st.ldead[1], 1);
   EXPECT_EQ(f.st.lscar[1], 0);
 }

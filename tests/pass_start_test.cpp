@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "board/pass_start.h"
+#include "search/pass_start.h"
 #include "search/placement.h"
 #include "support/search_fixture.h"
 
@@ -40,7 +40,7 @@ struct StartFixture : SearchFixture {
   void phase(double maxmoves) {
     st.cfg.maxmoves = maxmoves;
     st.npr = 0;
-    st.iok = 1;
+    st.iok = kPlaced;
     seed0 = st.iseed;
     placement_phase(st, out);
   }
@@ -206,7 +206,7 @@ TEST(PassStart, BorderFigureOnTheKnownSideWritesTheDiagnostic) {
   f.put(5, 2, 1, 0);
   f.step(2, {{1, 1, 1}});  // the corner's top shows the border figure
   f.st.npr = 2;
-  f.st.iok = 0;
+  f.st.iok = kNotPlaced;
   const int32_t seed = f.st.iseed;
   choose_and_fill(f.st, f.out);
   EXPECT_EQ(f.st.iok, 0);

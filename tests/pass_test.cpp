@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "board/constraints.h"
+#include "search/constraints.h"
 #include "search/pass.h"
 #include "support/search_fixture.h"
 
@@ -40,11 +40,11 @@ struct PassFixture : SearchFixture {
     start_npl = st.work.npl;
   }
   void run() {
-    st.ned[1] = 1;
-    st.nfi[1] = 7;
-    ASSERT_TRUE(collect_constraints(st, 3, 4));
+    std::optional<CellToFill> c = collect_constraints(st, KnownSide{3, 4, 1, 7});
+    ASSERT_TRUE(c);
+    cell = *c;
     seed0 = st.iseed;
-    dispatch_pass(st, out);
+    dispatch_pass(st, out, cell);
   }
   int draws() const {
     for (int n = 0; n < 10; ++n)
@@ -58,6 +58,7 @@ struct PassFixture : SearchFixture {
     return true;
   }
   ClassLists start;
+  CellToFill cell;  // the cell (3,3)
   int start_npl = 0;
   int32_t seed0 = 0;
 };
@@ -82,7 +83,7 @@ TEST(PlacementPass, GiveUpAfterRejectionsWithKnownSides) {
     PassFixture f(dead_makers(c.candidates, 8), true);
     f.st.lscar[1] = f.st.lscar[2] = 1;  // left by an earlier look-ahead
     f.run();
-    EXPECT_EQ(f.st.ncon, 2);
+    EXPECT_EQ(f.cell.ncon, 2);
     EXPECT_EQ(f.st.iok, c.iok) << c.candidates;
     EXPECT_EQ(f.draws(), c.draws) << c.candidates;
     EXPECT_EQ(f.st.nrej, c.rejected) << c.candidates;
@@ -110,7 +111,7 @@ TEST(PlacementPass, GiveUpWithOneKnownSideComparesWithTheClassLeft) {
   for (const Case& c : cases) {
     PassFixture f(dead_makers(c.candidates, 3), false);
     f.run();
-    EXPECT_EQ(f.st.ncon, 1);
+    EXPECT_EQ(f.cell.ncon, 1);
     EXPECT_EQ(f.st.iok, c.iok) << c.candidates;
     EXPECT_EQ(f.draws(), c.draws) << c.candidates;
     EXPECT_EQ(f.st.nrej, c.rejected) << c.candidates;
@@ -142,13 +143,13 @@ TEST(PlacementPass, CornerCellWithThreeAndFourKnownSides) {
     SearchFixture f(5, 5, pieces_with({}));
     f.put(5, 1, 2, 3);
     if (four) f.put(6, 2, 1, 0);
-    f.st.ned[1] = four ? 4 : 1;
-    f.st.nfi[1] = 1;
-    ASSERT_TRUE(collect_constraints(f.st, four ? 2 : 1, four ? 1 : 2));
-    EXPECT_EQ(f.st.kcell, 2);
-    EXPECT_EQ(f.st.ncon, four ? 4 : 3);
+    const std::optional<CellToFill> cell =
+        collect_constraints(f.st, KnownSide{four ? 2 : 1, four ? 1 : 2, four ? 4 : 1, 1});
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->kcell, kCornerCell);
+    EXPECT_EQ(cell->ncon, four ? 4 : 3);
     const int32_t seed = f.st.iseed;
-    dispatch_pass(f.st, f.out);
+    dispatch_pass(f.st, f.out, *cell);
     ASSERT_EQ(f.st.iok, 1);
     EXPECT_EQ(f.st.iseed, seed_after(seed, 1));
     const int c = f.st.work.nboard[1][1];
@@ -181,10 +182,9 @@ TEST(PlacementPass, RotationChoice) {
   // bottom; a piece with 7 on sides 2 and 3 gets rotation 3, not 2.
   SearchFixture f(5, 5, pieces_with({{4, 7, 7, 4}, {4, 7, 7, 4}}));
   f.put(17, 3, 2, 2);
-  f.st.ned[1] = 3;
-  f.st.nfi[1] = 7;
-  ASSERT_TRUE(collect_constraints(f.st, 3, 2));
-  dispatch_pass(f.st, f.out);
+  const std::optional<CellToFill> cell = collect_constraints(f.st, KnownSide{3, 2, 3, 7});
+  ASSERT_TRUE(cell);
+  dispatch_pass(f.st, f.out, *cell);
   ASSERT_EQ(f.st.iok, 1);
   EXPECT_EQ(f.st.kedge, 2);
   EXPECT_EQ(f.st.irot, 3);
@@ -252,12 +252,11 @@ TEST(PlacementPass, NoPassWhenEverySlotIsInUse) {
   SearchFixture f(5, 5, pieces_with({{10, 3, 7, 8}}));
   f.put(17, 3, 4, 0);
   f.put(18, 2, 3, 0);
-  f.st.ned[1] = 1;
-  f.st.nfi[1] = 7;
-  ASSERT_TRUE(collect_constraints(f.st, 3, 4));
+  const std::optional<CellToFill> cell = collect_constraints(f.st, KnownSide{3, 4, 1, 7});
+  ASSERT_TRUE(cell);
   f.st.work.npl = kRows;
   const int32_t seed = f.st.iseed;
-  dispatch_pass(f.st, f.out);
+  dispatch_pass(f.st, f.out, *cell);
   EXPECT_EQ(f.st.iok, 0);
   EXPECT_EQ(f.st.iseed, seed);
   EXPECT_EQ(f.st.work.nboard[3][3], 0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "run/random.h"
+#include "base/random.h"
+#include "run/seeds.h"
 #include "support/fake_platform.h"
 
 namespace vq {
@@ -17,6 +18,33 @@ TEST(RandomDraw, MinimalStandardSequence) {
     random_draw(*st);
     EXPECT_EQ(st->iseed, states[k]);
   }
+}
+
+int32_t step_by_remainder(int64_t s) { return static_cast<int32_t>((16807 * s) % 2147483647); }
+
+// The generator step by folding the product at bit 31 against the plain
+// 64-bit remainder: every 61st state, the states at both ends, and those
+// around each point where the folded high part grows by one.
+TEST(RandomDraw, StepEqualsRemainder) {
+  uint64_t wrong = 0;
+  auto check = [&](int64_t s) {
+    if (s >= 0 && s <= INT32_MAX) wrong += next_seed(static_cast<int32_t>(s)) != step_by_remainder(s);
+  };
+  for (int64_t s = 0; s <= INT32_MAX; s += 61) check(s);
+  for (int64_t s = 0; s < 100000; ++s) check(s), check(INT32_MAX - s);
+  for (int64_t k = 1; k <= 16807; ++k) {
+    const int64_t edge = ((k << 31) + 16806) / 16807;  // first state whose product reaches k * 2^31
+    for (int64_t d = -3; d <= 3; ++d) check(edge + d);
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
+// The same for every state (several seconds; run with
+// --gtest_also_run_disabled_tests).
+TEST(RandomDraw, DISABLED_StepEqualsRemainderForEveryState) {
+  uint64_t wrong = 0;
+  for (int64_t s = 0; s <= INT32_MAX; ++s) wrong += next_seed(static_cast<int32_t>(s)) != step_by_remainder(s);
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(RandomDraw, LargestStatesGiveOne) {

@@ -11,7 +11,9 @@
 #include "support/fake_platform.h"
 #include "support/final_list_check.h"
 #include "support/puzzle_files.h"
+#include "tools/check.h"
 #include "tools/import.h"
+#include "tools/view.h"
 #include "tools/piece_list.h"
 
 namespace vq::tools {
@@ -443,7 +445,8 @@ TEST(Generate, OptionValuesAreChecked) {
 
 // A generated puzzle, its piece file imported again as a list, solved by a
 // whole run of the solver in memory; the final list is checked on its own
-// and the hidden solution of the generator is itself a solution.
+// and by `velquor check`, and drawn by `velquor view`; the hidden solution
+// of the generator passes `velquor check` as a board file.
 TEST(ImportAndSolve, GeneratedPuzzleImportedAndSolved) {
   FakePlatform gen;
   ASSERT_EQ(run_generate(gen, gen_args("5x5", 3)), kOk) << gen.errors;
@@ -479,6 +482,21 @@ TEST(ImportAndSolve, GeneratedPuzzleImportedAndSolved) {
     ck.rot.push_back(std::vector<int>(5, 0));
   }
   EXPECT_TRUE(ck.solve(0)) << "the final list is a solution";
+
+  run.files["kerbolta.imp"] = run.listing();
+  run.console.clear();
+  EXPECT_EQ(run_check(run, CheckOptions{}), 0) << run.console << run.errors;
+  EXPECT_NE(run.console.find("40 / 40"), std::string::npos) << run.console;
+  ViewOptions view;
+  view.output = "board.svg";
+  EXPECT_EQ(run_view(run, view), 0) << run.errors;
+  EXPECT_NE(run.written["board.svg"].find("<svg"), std::string::npos);
+
+  for (const auto& [name, text] : gen.written) gen.files[name] = text;
+  CheckOptions hidden;
+  hidden.dir = "g";
+  hidden.board_file = "g/solution.txt";
+  EXPECT_EQ(run_check(gen, hidden), 0) << gen.console << gen.errors;
 }
 
 }  // namespace

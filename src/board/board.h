@@ -1,45 +1,14 @@
-// Shared operations on the board model: rotations, opposite sides, corner
-// orientation, the standard placement and the working class lists.
+// Shared operations on the board model: the standard placement, the working
+// class lists and board copies. The geometry (rotations, sides, cell kinds)
+// is in base/geometry.h.
 #pragma once
 
 #include <algorithm>
 
-#include "board/state.h"
+#include "base/geometry.h"
+#include "base/state.h"
 
 namespace vq {
-
-// Row s of nz := the sides of piece p turned by r quarter turns clockwise.
-// Any r outside 0..3 leaves the row unchanged.
-inline void rotate_into_slot(State& st, Board& b, int p, int s, int r) {
-  if (r < 0 || r > 3) return;
-  for (int k = 1; k <= 4; ++k) b.nz[s][k] = st.nzp[p][((k - 1 - r + 4) & 3) + 1];
-}
-inline void rotate_into_slot(State& st, int p, int s, int r) { rotate_into_slot(st, st.work, p, s, r); }
-
-inline int opposite(int s) { return s < 3 ? s + 2 : s - 2; }
-
-inline void opposite_sides(const int32_t in[5], int32_t out[5]) {
-  for (int k = 1; k <= 4; ++k) out[k] = opposite(in[k]);
-}
-
-// First side s (1..4) such that sides s and s+1 (4 -> 1) of piece p both show
-// figure 0, or 0 when there is none.
-inline int corner_pair(const State& st, int p) {
-  for (int k = 1; k <= 4; ++k) {
-    int k2 = k < 4 ? k + 1 : 1;
-    if (st.nzp[p][k] == 0 && st.nzp[p][k2] == 0) return k;
-  }
-  return 0;
-}
-
-// Rotation that turns the border sides of corner c to the top and the left;
-// `keep` (the last rotation used) when the piece has no two adjacent border
-// sides.
-inline int orient_corner(const State& st, int c, int keep) {
-  static constexpr int kRot[5] = {0, 3, 2, 1, 0};  // pair (1,2) (2,3) (3,4) (4,1)
-  int k = corner_pair(st, c);
-  return k == 0 ? keep : kRot[k];
-}
 
 // Standard placement of piece p at (col, row) into the next slot.
 inline void place_piece(State& st, int p, int col, int row, int r) {
@@ -71,12 +40,6 @@ void copy_live_board(const Config& c, int npl, const From& from, To& to) {
   std::copy_n(from.iys + 1, npl, to.iys + 1);
   if (npl > 0) std::copy_n(&from.nz[1][0], 5 * npl, &to.nz[1][0]);
   for (int x = 1; x <= c.nx; ++x) std::copy_n(&from.nboard[x][1], c.ny, &to.nboard[x][1]);
-}
-
-// Cell kind by position: 2 corner, 1 border (not a corner), 0 inner.
-inline int cell_kind(const Config& c, int x, int y) {
-  bool ex = x == 1 || x == c.nx, ey = y == 1 || y == c.ny;
-  return ex && ey ? 2 : (ex || ey ? 1 : 0);
 }
 
 }  // namespace vq

@@ -1,14 +1,14 @@
 #include "board/setup.h"
 
 #include "board/board.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 
 void test_reset(State& st) {
   st.nbest = 0;
   st.nlbest = 0;
-  st.iend = 0;
+  st.iend = kPlacementRunning;
   st.xmbest = 0.0f;
   st.nscl = 0;
   st.jscl = 1;

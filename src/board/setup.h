@@ -1,7 +1,7 @@
 // Preparation of each test.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 
 namespace vq {
 

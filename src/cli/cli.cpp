@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/generate_command.h"
-#include "cli/import_command.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
 
@@ -37,8 +35,11 @@ int main(int argc, char** argv) {
 
   // Subcommands register here, one line each.
   std::vector<Command> commands;
-  commands.push_back(add_import_command(app));
-  commands.push_back(add_generate_command(app));
+  commands.push_back(bench_command(app));
+  commands.push_back(check_command(app));
+  commands.push_back(view_command(app));
+  commands.push_back(import_command(app));
+  commands.push_back(generate_command(app));
 
   try {
     app.parse(argc, argv);

@@ -22,4 +22,12 @@ inline constexpr int kUsageError = 2;
 
 int main(int argc, char** argv);
 
+// The subcommands, one file each: each adds itself to `app` and returns how
+// to run it.
+Command bench_command(CLI::App& app);
+Command check_command(CLI::App& app);
+Command view_command(CLI::App& app);
+Command import_command(CLI::App& app);
+Command generate_command(CLI::App& app);
+
 }  // namespace vq::cli

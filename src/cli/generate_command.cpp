@@ -1,4 +1,4 @@
-#include "cli/generate_command.h"
+#include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,7 +9,7 @@
 
 namespace vq::cli {
 
-Command add_generate_command(CLI::App& app) {
+Command generate_command(CLI::App& app) {
   auto args = std::make_shared<tools::GenerateArgs>();
   CLI::App* sub = app.add_subcommand(
       "generate",

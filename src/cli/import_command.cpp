@@ -1,4 +1,4 @@
-#include "cli/import_command.h"
+#include "cli/cli.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,7 +9,7 @@
 
 namespace vq::cli {
 
-Command add_import_command(CLI::App& app) {
+Command import_command(CLI::App& app) {
   auto args = std::make_shared<tools::ImportArgs>();
   CLI::App* sub = app.add_subcommand(
       "import",

@@ -1,8 +1,8 @@
 #include "input/readers.h"
 
-#include "board/board.h"
+#include "base/geometry.h"
 #include "input/freeform.h"
-#include "run/stop.h"
+#include "base/stop.h"
 
 namespace vq {
 

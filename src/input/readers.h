@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

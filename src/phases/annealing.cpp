@@ -3,8 +3,8 @@
 #include "board/board.h"
 #include "phases/moves.h"
 #include "report/board_report.h"
-#include "run/random.h"
-#include "search/edge_count.h"
+#include "base/random.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
@@ -22,7 +22,7 @@ void record_new_best(State& st, Out& out) {
   if (matched > st.maxedg) st.maxedg = matched;
   if (c.iverb >= 2) {
     out.both(format_lines(layouts::summary, {st.nscore, w.npl, st.ntest, st.moves}));
-    board_report(out, st, b);
+    board_report(out, c, b, EdgeCounts{matched, mism});
   }
 }
 
@@ -34,26 +34,30 @@ void write_infinite_loop(Out& out, const char* text, int x1, int y1, int x2, int
   out.list("");
 }
 
-PhaseEnd annealing_phase(State& st, Out& out) {
+PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   const Config& c = st.cfg;
   Board& b = st.work;
   const int nmov = st.nmov;
   st.movlim = static_cast<double>(nmov) * 200000.0;
   st.moves = 0.0;
   MoveUndo u;
+  build_index_table(st.anneal_draws, nmov);
+  const IndexTable& draws = st.anneal_draws;
 
   for (;;) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
+    if (cut > 0.0 && st.moves > cut) break;
     st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
 
-    int p1 = st.lmov[random_index(st, nmov)];
+    st.iseed = next_seed(st.iseed);
+    int p1 = st.lmov[draws.index(st.iseed)];
     int s1 = b.islot[p1];
     int x1 = b.ixs[s1], y1 = b.iys[s1];
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    int kind = choose_move(st, x1, y1);
+    const MoveKind kind = choose_move(st, x1, y1);
     int before = 0, after = 0;
     if (kind == kRotation) {
       before = bad1;
@@ -61,8 +65,7 @@ PhaseEnd annealing_phase(State& st, Out& out) {
     } else {
       int s2 = 0;
       const PartnerSearch found = find_partner(
-          st, kind, s1, x1, y1, [&] { return b.islot[st.lmov[random_index(st, nmov)]]; },
-          [](int) { return false; }, s2);
+          st, draws, kind, s1, x1, y1, [&](int i) { return b.islot[st.lmov[i]]; }, [](int) { return false; }, s2);
       if (found == PartnerSearch::kNoInnerPartner) {
         write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
         return PhaseEnd::kAbandoned;
@@ -82,7 +85,11 @@ PhaseEnd annealing_phase(State& st, Out& out) {
   }
 
   out.both(format_lines(layouts::phase_end, {st.nlbest, st.ntest}));
-  if (c.iverb >= 1) board_report(out, st, b);
+  if (c.iverb >= 1) {
+    const EdgeCounts edges = board_edges(c, b);
+    st.nbad = edges.mismatched;  // a board report leaves its mismatched count in nbad
+    board_report(out, c, b, edges);
+  }
   return PhaseEnd::kDone;
 }
 

@@ -2,7 +2,7 @@
 // worse boards accepted with a probability that falls to zero.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {
@@ -10,8 +10,10 @@ namespace vq {
 enum class PhaseEnd { kDone, kAbandoned };
 
 // Runs the phase on the completed working board (nscore = its matched
-// sides). kAbandoned after "infinite loop 1-1...": the test ends.
-PhaseEnd annealing_phase(State& st, Out& out);
+// sides). kAbandoned after "infinite loop 1-1...": the test ends. A
+// positive `cut` ends the phase after that many moves at the latest (for
+// benchmarks; the move limit and pworse keep their values).
+PhaseEnd annealing_phase(State& st, Out& out, double cut = 0.0);
 
 // A new best board of the later phases: the working board is copied into
 // the best board and recounted; nscore, nlbest and maxedg take the matched

@@ -2,8 +2,8 @@
 
 #include "board/board.h"
 #include "report/board_report.h"
-#include "run/random.h"
-#include "search/edge_count.h"
+#include "base/random.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
@@ -117,12 +117,11 @@ void complete_board(State& st, Out& out) {
     }
   }
 
-  if (c.iverb >= 1) board_report(out, st, b);
-  int32_t matched = 0, mism = 0;
-  edge_count(matched, mism, b, nx, ny);
-  st.nbad = mism;
-  st.ntotal = matched + mism;
-  st.nscore = matched;
+  const EdgeCounts edges = board_edges(c, b);
+  if (c.iverb >= 1) board_report(out, c, b, edges);
+  st.nbad = edges.mismatched;
+  st.ntotal = edges.matched + edges.mismatched;
+  st.nscore = edges.matched;
 }
 
 }  // namespace vq

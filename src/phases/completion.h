@@ -2,7 +2,7 @@
 // drawn at random, corners and border pieces turned to the edge.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

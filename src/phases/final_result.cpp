@@ -3,7 +3,7 @@
 #include <string>
 
 #include "report/board_report.h"
-#include "search/edge_count.h"
+#include "board/edge_count.h"
 
 namespace vq {
 
@@ -64,7 +64,9 @@ TestEnd final_result(State& st, Out& out) {
   out.list("");
   out.list("");
   build_labels(st);
-  board_report(out, st, b.npl, st.lfinal, b);
+  const EdgeCounts edges = board_edges(c, b);
+  st.nbad = edges.mismatched;  // the report's count decides whether the puzzle is solved
+  board_report(out, c, b.npl, st.lfinal, edges);
 
   bool complete = true;
   for (int x = 1; x <= c.nx; ++x)
@@ -81,7 +83,7 @@ TestEnd final_result(State& st, Out& out) {
 
   out.list("");
   out.list(FreeLine().t("  Now, bad pieces are removed"));
-  write_board_table(out, st, " Total number of well placed pieces :", st.nwell,
+  write_board_table(out, c, " Total number of well placed pieces :", st.nwell,
                     " Table with only the well placed pieces :", st.lfinal);
   out.list("");
   out.list("");

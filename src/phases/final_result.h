@@ -3,7 +3,7 @@
 // pieces.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "phases/later.h"
 #include "report/listing.h"
 

@@ -1,29 +1,66 @@
 #include "phases/kicks.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "board/board.h"
 #include "phases/moves.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 
 namespace {
 
-// Copies the live part of a board: islot of pieces 1..npuz, rows 1..npl
-// of nz and the cells of columns 1..nx, rows 1..ny.
-void copy_live(const Config& c, const Board& from, Board& to, int npl) {
-  std::memcpy(&to.islot[1], &from.islot[1], sizeof(int32_t) * c.npuz);
-  if (npl > 0) std::memcpy(&to.nz[1][0], &from.nz[1][0], sizeof(from.nz[0]) * npl);
-  for (int x = 1; x <= c.nx; ++x) std::memcpy(&to.nboard[x][1], &from.nboard[x][1], sizeof(int32_t) * c.ny);
+uint32_t pack_row(const int32_t* row) {
+  return static_cast<uint32_t>(row[1]) | static_cast<uint32_t>(row[2]) << 8 | static_cast<uint32_t>(row[3]) << 16 |
+         static_cast<uint32_t>(row[4]) << 24;
+}
+
+void unpack_row(uint32_t v, int32_t* row) {
+  row[1] = static_cast<int32_t>(v & 0xff);
+  row[2] = static_cast<int32_t>(v >> 8 & 0xff);
+  row[3] = static_cast<int32_t>(v >> 16 & 0xff);
+  row[4] = static_cast<int32_t>(v >> 24);
+}
+
+// Puts back one slot of a logged move: its row, its cell and the slot entry
+// of the piece that was in it, each only where a copy of the board would.
+void undo_slot(State& st, int s, int p, int i, uint32_t row) {
+  const Config& c = st.cfg;
+  Board& b = st.work;
+  if (s <= b.npl) unpack_row(row, b.nz[s]);
+  const int x = b.ixs[s], y = b.iys[s];
+  if (x >= 1 && x <= c.nx && y >= 1 && y <= c.ny) b.nboard[x][y] = p;
+  if (p >= 1 && p <= c.npuz) b.islot[p] = i;
 }
 
 }  // namespace
 
-void take_kick_copy(State& st) { copy_live(st.cfg, st.work, st.kick, st.work.npl); }
+void start_kick(State& st) { st.nklog = 0; }
 
-void restore_kick_copy(State& st) { copy_live(st.cfg, st.kick, st.work, st.work.npl); }
+void log_move(State& st, int s1, int s2) {
+  const Board& b = st.work;
+  KickStep& k = st.klog[++st.nklog];
+  const int p1 = b.nboard[b.ixs[s1]][b.iys[s1]];
+  k.s1 = static_cast<int16_t>(s1);
+  k.p1 = static_cast<int16_t>(p1);
+  k.i1 = static_cast<int16_t>(b.islot[p1]);
+  k.row1 = pack_row(b.nz[s1]);
+  k.s2 = static_cast<int16_t>(s2);
+  if (s2 == 0) return;
+  const int p2 = b.nboard[b.ixs[s2]][b.iys[s2]];
+  k.p2 = static_cast<int16_t>(p2);
+  k.i2 = static_cast<int16_t>(b.islot[p2]);
+  k.row2 = pack_row(b.nz[s2]);
+}
+
+void undo_kick(State& st) {
+  for (int j = st.nklog; j >= 1; --j) {
+    const KickStep& k = st.klog[j];
+    if (k.s2 != 0) undo_slot(st, k.s2, k.p2, k.i2, k.row2);
+    undo_slot(st, k.s1, k.p1, k.i1, k.row1);
+  }
+  st.nklog = 0;
+}
 
 bool end_of_kick(State& st) {
   st.ndelta = st.nscore - st.nscore0;
@@ -31,7 +68,7 @@ bool end_of_kick(State& st) {
   // -ntol in 64 bits: the tolerance is taken as it is, down to its most
   // negative value, whose negation has no 32-bit form.
   if (st.ndelta >= 0 || (r <= st.pworse && int64_t{st.ndelta} >= -int64_t{st.cfg.ntol})) return true;
-  restore_kick_copy(st);
+  undo_kick(st);
   st.nscore = st.nscore0;
   return false;
 }
@@ -44,11 +81,13 @@ enum class MoveEnd { kDone, kPhaseOver, kAbandoned };
 // move count on until a move is carried out or the phase ends.
 MoveEnd kick_move(State& st, Out& out, int k) {
   Board& b = st.work;
+  const IndexTable& draws = st.kick_draws;
   MoveUndo u;
   for (;;) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) return MoveEnd::kPhaseOver;
-    int s1 = st.nfixed + random_index(st, st.nslotm);
+    st.iseed = next_seed(st.iseed);
+    int s1 = st.nfixed + draws.index(st.iseed);
     st.kpick1[k] = s1;
     st.kpick2[k] = 0;
     bool repeated = false;
@@ -59,25 +98,23 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    int kind = choose_move(st, x1, y1);
+    const MoveKind kind = choose_move(st, x1, y1);
     if (kind == kRotation) {
+      log_move(st, s1, 0);
       int after = rotation(st, s1, u);
       st.nscore += bad1 - after;
       return MoveEnd::kDone;
     }
     int s2 = 0;
     const PartnerSearch found = find_partner(
-        st, kind, s1, x1, y1,
-        [&] {
-          st.kpick2[k] = st.nfixed + random_index(st, st.nslotm);
-          return st.kpick2[k];
-        },
+        st, draws, kind, s1, x1, y1, [&](int i) { return st.nfixed + i; },
         [&](int s) {
           for (int i = 1; i < k; ++i)
             if (st.kpick2[i] == s) return true;
           return false;
         },
         s2);
+    st.kpick2[k] = s2;  // the slot of the last partner draw
     if (found == PartnerSearch::kNoInnerPartner) {
       write_infinite_loop(out, "infinite loop 1-2...", x1, y1, b.ixs[s2], b.iys[s2]);
       return MoveEnd::kAbandoned;
@@ -85,6 +122,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
     int before = local_bad(st, x1, y1, x2, y2);
+    log_move(st, s1, s2);
     int after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     st.nscore += before - after;
     return MoveEnd::kDone;
@@ -101,6 +139,7 @@ PhaseEnd kick_phase(State& st, Out& out) {
   st.nkmax = c.ncalc >= 1 ? c.ncalc : 1;
   st.nkick = 1;
   if (st.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
+  build_index_table(st.kick_draws, st.nslotm);
 
   for (;;) {
     st.frem = static_cast<float>((st.movlim - st.moves) / st.movlim);
@@ -112,7 +151,7 @@ PhaseEnd kick_phase(State& st, Out& out) {
       st.nkick = t >= static_cast<float>(st.nkmax) ? st.nkmax : static_cast<int>(t) + 1;
       if (st.nkick > st.nkmax) st.nkick = st.nkmax;
     }
-    take_kick_copy(st);
+    start_kick(st);
     st.nscore0 = st.nscore;
     bool complete = false;
     // k stays within the kpick tables: once all nslotm slots have been a

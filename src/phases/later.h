@@ -1,7 +1,7 @@
 // The later phases of a test: completion, annealing, kicks, final result.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

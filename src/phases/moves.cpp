@@ -1,7 +1,7 @@
 #include "phases/moves.h"
 
 #include "board/board.h"
-#include "run/random.h"
+#include "base/random.h"
 
 namespace vq {
 
@@ -104,14 +104,14 @@ void undo_move(State& st, const MoveUndo& u) {
   b.islot[u.p2] = u.s2;
 }
 
-int choose_move(State& st, int x, int y) {
-  if (cell_kind(st.cfg, x, y) != 0) {
-    st.imove = 1;
+MoveKind choose_move(State& st, int x, int y) {
+  if (cell_kind(st.cfg, x, y) != kInnerCell) {
+    st.imove = kSwapMove;
     return kBorderSwap;
   }
   float r = random_draw(st);
-  st.imove = r < st.cfg.pperm ? 1 : 2;
-  return st.imove == 1 ? kInnerSwap : kRotation;
+  st.imove = r < st.cfg.pperm ? kSwapMove : kRotationMove;
+  return st.imove == kSwapMove ? kInnerSwap : kRotation;
 }
 
 }  // namespace vq

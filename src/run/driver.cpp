@@ -2,12 +2,11 @@
 
 #include <new>
 
-#include "board/setup.h"
 #include "input/readers.h"
 #include "phases/later.h"
-#include "run/random.h"
-#include "run/stop.h"
-#include "search/placement.h"
+#include "run/seeds.h"
+#include "run/run_test.h"
+#include "base/stop.h"
 
 namespace vq {
 
@@ -56,8 +55,7 @@ int run(State& st, Out& out) {
 
   const Config& c = st.cfg;
   for (;;) {
-    test_reset(st);
-    ++st.ntest;
+    begin_test(st);
     if (st.ntest - 1 > kMaxTests - 1) {
       out.both(FreeLine().t("more than 2000000 tests - STOP"));
       return 0;
@@ -69,14 +67,7 @@ int run(State& st, Out& out) {
       write_cpu_total(st, out);
       return 0;
     }
-    test_setup(st);
-    TestEnd end = TestEnd::kNext;
-    if (c.ncalc >= 1) {
-      end = direct_phases(st, out);
-    } else {
-      placement_phase(st, out);
-      if (st.best.npl >= c.limref) end = after_placement(st, out);
-    }
+    const TestEnd end = run_test(st, out);
     if (end == TestEnd::kSolved) {
       solved_end(st, out);
       return 0;

@@ -1,7 +1,7 @@
 // The program: start-up and the test loop.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

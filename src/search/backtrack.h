@@ -1,7 +1,7 @@
 // The jump back after a failed placement pass.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 
 namespace vq {
 

@@ -1,26 +1,5 @@
-// Matched and mismatched shared sides of a board or of one cell.
+// Moved to board/edge_count.h; include that. Kept only so that work begun
+// before the move still builds.
 #pragma once
 
-#include "board/state.h"
-
-namespace vq {
-
-// The figure that the piece in (x, y) shows on side k.
-inline int side_figure(const Board& b, int x, int y, int k) { return b.nz[b.islot[b.nboard[x][y]]][k]; }
-
-// Shared sides between occupied cells: adds them to the counters, then
-// halves both counters (each side is seen from both of its cells).
-void edge_count(int32_t& matched, int32_t& mismatched, const Board& b, int nx, int ny);
-
-// Occupied neighbours of (x, y) whose facing figure equals (matched) or
-// differs from (mismatched) the figure the piece in (x, y) shows them.
-void cell_edge_count(int x, int y, int32_t& matched, int32_t& mismatched, const Board& b, int nx, int ny);
-
-// Mismatched count of one cell (0 for an empty cell).
-inline int cell_bad(const Board& b, int x, int y, int nx, int ny) {
-  int32_t m = 0, bad = 0;
-  cell_edge_count(x, y, m, bad, b, nx, ny);
-  return bad;
-}
-
-}  // namespace vq
+#include "board/edge_count.h"

@@ -4,18 +4,18 @@
 
 namespace vq {
 
-void look_ahead(State& st, int slot, int i) {
+void look_ahead(State& st, const CellToFill& cell, int slot, int i) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   st.ldead[i] = 0;
-  const int x = st.ixe[i], y = st.iye[i];
+  const int x = cell.ixe[i], y = cell.iye[i];
   const int tx = b.ixs[slot], ty = b.iys[slot];  // the cell of the piece on trial
 
   // Constraint entries of the neighbour: figure and the side that faces it.
   int32_t nfi[7], ned[7], nop[7];
   int n = 1;
-  nfi[1] = b.nz[slot][st.ise[i]];
-  ned[1] = st.ise[i];
+  nfi[1] = b.nz[slot][cell.ise[i]];
+  ned[1] = cell.ise[i];
   auto neighbour = [&](int cx, int cy, int facing) {
     if (cx == tx && cy == ty) return;
     int q = b.nboard[cx][cy];

@@ -2,7 +2,8 @@
 // look-ahead on the empty neighbours of a piece on trial.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
+#include "search/constraints.h"
 
 namespace vq {
 
@@ -36,9 +37,9 @@ struct FitTest {
   }
 };
 
-// Look-ahead for empty neighbour i (1..nempty) of the cell whose piece on
+// Look-ahead for empty neighbour i (1..nempty) of `cell`, whose piece on
 // trial is in `slot`: sets ldead[i] (no available piece fits the neighbour)
 // and lscar[i] (at most nscar pieces fit it). Changes nothing else.
-void look_ahead(State& st, int slot, int i);
+void look_ahead(State& st, const CellToFill& cell, int slot, int i);
 
 }  // namespace vq

@@ -2,8 +2,8 @@
 
 #include "board/board.h"
 #include "report/board_report.h"
-#include "run/random.h"
-#include "search/edge_count.h"
+#include "base/random.h"
+#include "board/edge_count.h"
 #include "search/lookahead.h"
 
 namespace vq {
@@ -14,38 +14,38 @@ inline int mod4(int v) { return ((v % 4) + 4) % 4; }
 
 // The class that serves the cell: its first constraint's figure for an
 // inner cell, the border class, or the corner class.
-inline int cell_class(const State& st) {
-  return st.kcell == 0 ? st.nfi[1] : (st.kcell == 1 ? 0 : st.nclass - 1);
+inline int cell_class(const State& st, const CellToFill& cell) {
+  return cell.kcell == kInnerCell ? cell.nfi[1] : (cell.kcell == kBorderCell ? 0 : st.nclass - 1);
 }
 
 // Trial placement of ncur into the next slot (rotation set afterwards).
-inline int trial_place(State& st) {
+inline int trial_place(State& st, const CellToFill& cell) {
   Board& b = st.work;
   const int slot = b.npl + 1;
   b.islot[st.ncur] = slot;
-  b.nboard[st.ix][st.iy] = st.ncur;
-  b.ixs[slot] = st.ix;
-  b.iys[slot] = st.iy;
+  b.nboard[cell.ix][cell.iy] = st.ncur;
+  b.ixs[slot] = cell.ix;
+  b.iys[slot] = cell.iy;
   b.npl = slot;
   return slot;
 }
 
 // Look-ahead on every empty neighbour; true when one of them is dead.
-inline bool any_dead(State& st, int slot) {
+inline bool any_dead(State& st, const CellToFill& cell, int slot) {
   bool dead = false;
-  for (int i = 1; i <= st.nempty; ++i) {
-    look_ahead(st, slot, i);
+  for (int i = 1; i <= cell.nempty; ++i) {
+    look_ahead(st, cell, slot, i);
     if (st.ldead[i] == 1) dead = true;
   }
   return dead;
 }
 
 // Takes the rejected ncur back off the board; the class lists get it back.
-inline void reject(State& st, const ClassRemoval& undo) {
+inline void reject(State& st, const CellToFill& cell, const ClassRemoval& undo) {
   Board& b = st.work;
   st.lrej[++st.nrej] = st.ncur;
   b.npl -= 1;
-  b.nboard[st.ix][st.iy] = 0;
+  b.nboard[cell.ix][cell.iy] = 0;
   restore_to_classes(st, st.ncur, undo);
 }
 
@@ -57,19 +57,19 @@ inline bool rejected(const State& st, int p) {
 
 }  // namespace
 
-void accept_placement(State& st, Out& out, bool looked_ahead) {
+void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_ahead) {
   const Config& c = st.cfg;
   Board& b = st.work;
   if (looked_ahead) {
-    for (int i = 1; i <= st.nempty; ++i) {
+    for (int i = 1; i <= cell.nempty; ++i) {
       if (st.lscar[i] != 1 || st.nscl >= kScarceCap) continue;
       ++st.nscl;
       st.iscl[st.nscl] = b.npl;
-      st.kscl[st.nscl] = st.ise[i];
+      st.kscl[st.nscl] = cell.ise[i];
     }
   }
   int32_t matched = 0, mismatched = 0;
-  cell_edge_count(st.ix, st.iy, matched, mismatched, b, c.nx, c.ny);
+  cell_edge_count(cell.ix, cell.iy, matched, mismatched, b, c.nx, c.ny);
   st.nscore += matched;
   if (st.nscore > st.nbest) {
     copy_live_board(c, b.npl, b, st.best);
@@ -79,45 +79,46 @@ void accept_placement(State& st, Out& out, bool looked_ahead) {
     st.xmbest = static_cast<float>(st.moves);
     if (c.iverb >= 1) {
       out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
-      board_report(out, st, st.best);
+      const EdgeCounts edges = board_edges(c, st.best);
+      st.nbad = edges.mismatched;  // a board report leaves its mismatched count in nbad
+      board_report(out, c, st.best, edges);
     }
   }
-  st.iok = 1;
+  st.iok = kPlaced;
 }
 
-void placement_pass(State& st, Out& out, int known) {
+void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
   st.nrej = 0;
-  const int32_t* list = st.lwork[cell_class(st)];
+  const int32_t* list = st.lwork[cell_class(st, cell)];
   if (list[0] == 0) {
-    st.iok = 0;
+    st.iok = kNotPlaced;
     return;
   }
-  opposite_sides(st.ned, st.nop);
-  const FitTest fit(st.nfi, st.nop, known);
+  const FitTest fit(cell.nfi, cell.nop, known);
   st.ncand = 0;
   for (int m = 1; m <= list[0]; ++m)
     if (fit.fits_some_rotation(st.nzp[list[m]])) st.lcand[++st.ncand] = list[m];
   if (st.ncand == 0) {
-    st.iok = 0;
+    st.iok = kNotPlaced;
     return;
   }
   st.ncur = st.lcand[random_index(st, st.ncand)];
   ClassRemoval undo;
   for (;;) {
-    const int slot = trial_place(st);
+    const int slot = trial_place(st, cell);
     for (int rot = 3; rot >= 0; --rot)
-      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = mod4(st.nop[1] - 1 - rot) + 1;
-    st.irot = mod4(st.nop[1] - st.kedge);
+      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = mod4(cell.nop[1] - 1 - rot) + 1;
+    st.irot = mod4(cell.nop[1] - st.kedge);
     rotate_into_slot(st, st.ncur, slot, st.irot);
     remove_from_classes(st, st.ncur, &undo);
-    const bool shortcut = st.nempty == 0 || st.ncand == 1;
-    if (shortcut || !any_dead(st, slot)) {
-      accept_placement(st, out, !shortcut);
+    const bool shortcut = cell.nempty == 0 || st.ncand == 1;
+    if (shortcut || !any_dead(st, cell, slot)) {
+      accept_placement(st, out, cell, !shortcut);
       return;
     }
-    reject(st, undo);
+    reject(st, cell, undo);
     if (st.nrej >= st.ncand) {
-      st.iok = 0;
+      st.iok = kNotPlaced;
       return;
     }
     int kept = 0;
@@ -126,41 +127,40 @@ void placement_pass(State& st, Out& out, int known) {
     st.ncand = kept;
     st.ncur = st.lcand[random_index(st, st.ncand)];
     if (!(st.nrej < st.ncand)) {
-      st.iok = 0;
+      st.iok = kNotPlaced;
       return;
     }
   }
 }
 
-void placement_pass_one(State& st, Out& out) {
+void placement_pass_one(State& st, Out& out, const CellToFill& cell) {
   st.nrej = 0;
-  const int32_t* list = st.lwork[cell_class(st)];
+  const int32_t* list = st.lwork[cell_class(st, cell)];
   if (list[0] == 0) {
-    st.iok = 0;
+    st.iok = kNotPlaced;
     return;
   }
-  opposite_sides(st.ned, st.nop);
   st.ncur = list[random_index(st, list[0])];
   ClassRemoval undo;
   for (;;) {
-    const int slot = trial_place(st);
+    const int slot = trial_place(st, cell);
     for (int k = 1; k <= 4; ++k)
-      if (st.nzp[st.ncur][k] == st.nfi[1]) {
+      if (st.nzp[st.ncur][k] == cell.nfi[1]) {
         st.kedge = k;
         break;
       }
-    st.irot = mod4(st.nop[1] - st.kedge);
+    st.irot = mod4(cell.nop[1] - st.kedge);
     rotate_into_slot(st, st.ncur, slot, st.irot);
     remove_from_classes(st, st.ncur, &undo);
     const int left = list[0];  // class count after the removal
-    const bool shortcut = st.nempty == 0 || left == 1;
-    if (shortcut || !any_dead(st, slot)) {
-      accept_placement(st, out, !shortcut);
+    const bool shortcut = cell.nempty == 0 || left == 1;
+    if (shortcut || !any_dead(st, cell, slot)) {
+      accept_placement(st, out, cell, !shortcut);
       return;
     }
-    reject(st, undo);
+    reject(st, cell, undo);
     if (st.nrej >= left) {
-      st.iok = 0;
+      st.iok = kNotPlaced;
       return;
     }
     st.ncand = 0;
@@ -168,7 +168,7 @@ void placement_pass_one(State& st, Out& out) {
       if (!rejected(st, list[m])) st.lcand[++st.ncand] = list[m];
     st.ncur = st.lcand[random_index(st, st.ncand)];
     if (!(st.nrej < st.ncand)) {
-      st.iok = 0;
+      st.iok = kNotPlaced;
       return;
     }
   }

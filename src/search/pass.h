@@ -1,24 +1,25 @@
-// The placement pass: fills the cell described by the cell record (ix, iy,
-// kcell, ncon, nfi, ned, nempty, ixe, iye, ise) with a randomly drawn piece
-// that fits, guarded by the look-ahead. Sets iok (1 placed, 0 not).
+// The placement pass: fills the cell to fill (CellToFill, made by
+// collect_constraints) with a randomly drawn piece that fits, guarded by the
+// look-ahead. Sets iok (kPlaced or kNotPlaced).
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
+#include "search/constraints.h"
 
 namespace vq {
 
 // The pass with 4, 3 or 2 known sides: candidates by the fit test on
 // entries 1..known, the smallest fitting rotation, give-up against the
 // candidate count.
-void placement_pass(State& st, Out& out, int known);
+void placement_pass(State& st, Out& out, const CellToFill& cell, int known);
 
 // The pass with one known side (an inner cell): every member of class
 // nfi(1) is a candidate, turned by its first side showing nfi(1).
-void placement_pass_one(State& st, Out& out);
+void placement_pass_one(State& st, Out& out, const CellToFill& cell);
 
-// Acceptance of the piece just placed in slot npl: scarce entries (only
-// when the look-ahead ran), running score, best board and its report.
-void accept_placement(State& st, Out& out, bool looked_ahead);
+// Acceptance of the piece just placed in slot npl of `cell`: scarce entries
+// (only when the look-ahead ran), running score, best board and its report.
+void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_ahead);
 
 }  // namespace vq

@@ -1,6 +1,6 @@
 #include "search/placement.h"
 
-#include "board/pass_start.h"
+#include "search/pass_start.h"
 
 namespace vq {
 
@@ -8,7 +8,7 @@ void placement_phase(State& st, Out& out) {
   // Start of the search: the backtracking counters of the board's levels
   // start from zero.
   st.npr = 0;
-  st.iok = 1;
+  st.iok = kPlaced;
   for (int k = 1; k <= st.cfg.npuz; ++k) st.nback[k] = st.nfail[k] = 0;
   // The set-up state is level 0: a restore of a level not saved in this
   // test falls back to the nearest lower level saved in it, at worst this.

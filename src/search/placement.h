@@ -2,7 +2,7 @@
 // passes, look-ahead and backtracking.
 #pragma once
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 
 namespace vq {

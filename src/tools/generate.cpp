@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/board_file.h"
 #include "tools/import.h"
 #include "tools/piece_list.h"

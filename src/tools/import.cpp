@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "board/state.h"
+#include "base/state.h"
 #include "tools/piece_list.h"
 #include "tools/rng.h"
 
@@ -104,7 +104,7 @@ std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, c
   files.insert(files.end(), extra.begin(), extra.end());
   write_files(pf, out.dir, files, out.force);
   std::string names;
-  for (const auto& f : files) names += (names.empty() ? "" : ", ") + in_dir(out.dir, f.first);
+  for (const auto& f : files) names += (names.empty() ? "" : ", ") + path_in(out.dir, f.first);
   pf.console_write("wrote " + names);
   return config;
 }

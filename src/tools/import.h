@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/listing.h"
+#include "base/platform.h"
 #include "tools/puzzle_files.h"
 
 namespace vq::tools {

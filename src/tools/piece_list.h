@@ -8,13 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/puzzle_data.h"
+
 namespace vq::tools {
 
-// Bad input of a tool: the message names the file and, where there is one,
-// the line ("pieces.txt:12: ...").
-struct ToolError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 // A malformed option value.
 struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;

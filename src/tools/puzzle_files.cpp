@@ -254,20 +254,15 @@ std::string order_text(const std::vector<OrderStep>& steps) {
   return o.str();
 }
 
-std::string in_dir(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir == ".") return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
-
 void write_files(Platform& pf, const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
                  bool force) {
   if (!force)
     for (const auto& f : files)
-      if (pf.read_file(in_dir(dir, f.first)))
-        throw ToolError(in_dir(dir, f.first) + ": the file exists; use --force to replace it");
+      if (pf.read_file(path_in(dir, f.first)))
+        throw ToolError(path_in(dir, f.first) + ": the file exists; use --force to replace it");
   for (const auto& f : files)
-    if (!pf.replace_file(in_dir(dir, f.first), f.second))
-      throw ToolError(in_dir(dir, f.first) + ": cannot write the file");
+    if (!pf.replace_file(path_in(dir, f.first), f.second))
+      throw ToolError(path_in(dir, f.first) + ": cannot write the file");
 }
 
 }  // namespace vq::tools

@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "report/listing.h"
+#include "base/platform.h"
+#include "tools/puzzle_data.h"
 
 namespace vq::tools {
 
-struct Hint {
-  int piece = 0;  // number in the written piece file
-  int col = 0, row = 0;
-  int rotation = 0;  // quarter turns clockwise of the piece as written
-};
-
 // A puzzle ready to be written: the pieces in the order of the piece file
-// (4 corners, then the other border pieces, then the inner pieces).
+// (4 corners, then the other border pieces, then the inner pieces); hints by
+// their number in that file and rotation of the piece as written.
 struct Puzzle {
   int width = 0, height = 0;
   std::vector<std::array<int, 4>> pieces;  // top, right, bottom, left
@@ -70,9 +66,6 @@ std::string config_text(const ConfigValues& cfg);
 std::string pieces_text(const Puzzle& p);
 std::string hints_text(const Puzzle& p);
 std::string order_text(const std::vector<OrderStep>& steps);
-
-// `dir`/`name`, or `name` alone for an empty or "." directory.
-std::string in_dir(const std::string& dir, const std::string& name);
 
 // Writes the files into `dir`. Unless `force`, refuses (ToolError) when any
 // of them exists already, before writing any.

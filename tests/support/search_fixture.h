@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/board.h"
-#include "board/state.h"
+#include "base/state.h"
 #include "input/readers.h"
 #include "report/listing.h"
 #include "support/fake_platform.h"

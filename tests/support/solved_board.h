@@ -7,8 +7,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "board/state.h"
-#include "search/edge_count.h"
+#include "base/state.h"
+#include "board/edge_count.h"
 #include "support/fake_platform.h"
 
 namespace vq::testing {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/state.h"
+#include "base/state.h"
 #include "report/listing.h"
 #include "support/fake_platform.h"
 

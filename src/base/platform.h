@@ -1,0 +1,47 @@
+// The platform services the program uses: clock, CPU time, console, files.
+// Everything outside the process goes through Platform, so that tests can
+// run whole programs in memory and several solvers can run side by side.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vq {
+
+struct LocalTime {
+  int year = 2000, month = 1, day = 1;  // month 1..12
+  int hour = 0, minute = 0, second = 0;
+};
+
+// A line-oriented output file. write() appends the line and an LF; it
+// returns false when the write failed.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  virtual bool write(std::string_view line) = 0;
+  virtual bool close() = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual LocalTime local_time() = 0;
+  virtual double cpu_seconds() = 0;  // process CPU time
+  virtual void console_write(std::string_view line) = 0;  // line + LF on standard output
+  virtual void console_read_line() = 0;                   // one line of standard input, or its end
+  virtual void error_write(std::string_view line) = 0;    // line + LF on standard error
+  // Contents of an input file, or nothing when it cannot be opened.
+  virtual std::optional<std::string> read_file(const std::string& name) = 0;
+  // Deletes the file if it exists and creates it new; null on failure.
+  virtual std::unique_ptr<LineSink> create_file(const std::string& name) = 0;
+  // Replaces the file with the given contents atomically: readers see the
+  // old file or the whole new one, never a part. False on failure.
+  virtual bool replace_file(const std::string& name, std::string_view contents) = 0;
+  // Seconds of a steady wall clock from any fixed origin. Only measures how
+  // long the phases take (velquor bench); it never changes what a run does.
+  virtual double wall_seconds() { return 0.0; }
+};
+
+}  // namespace vq

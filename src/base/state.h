@@ -1,0 +1,348 @@
+// The program-wide state record, split by lifetime:
+//   Puzzle    what start-up reads and builds, never changed afterwards
+//             (configuration, piece tables, classes, hints, order list,
+//             fixed board); phases that only read it take it as const;
+//   RunData   what lasts the whole run (test counter, seeds, best board,
+//             maxedg, level records);
+//   TestData  what one test or one phase works on (working board and class
+//             lists, scarce list, search counters, later-phase state).
+// State joins the three, so every field keeps its one name: st.nzp, st.ntest,
+// st.work. One instance per solver; every operation works on it by
+// reference. Tables are indexed from 1 (row 0 is unused padding); class lists
+// from 0, element 0 holding the count.
+//
+// Glossary of the names used throughout (the rules' own names):
+//   cell (ix, iy)     column 1..nx, row 1..ny; (1, 1) is the top-left corner
+//   side k            1 top, 2 right, 3 bottom, 4 left (clockwise)
+//   rotation r        0..3 quarter turns clockwise; board side k of a piece
+//                     turned by r shows its side ((k - 1 - r) mod 4) + 1
+//   piece p           1..npuz, its line in the piece file: 1..4 corners,
+//                     5..nbord border pieces, the rest inner pieces
+//   figure            the number on a side; 0 is the border figure
+//   slot s            placement slot: the s-th piece put on a board
+//   class             class 0 border pieces, class f (1..maxfig) the inner
+//                     pieces showing figure f, class nclass - 1 the corners
+//   test              one randomised attempt from the fixed pieces
+//   level, npr        the search level: the step of the order list being
+//                     filled; each level has a saved record (lvsave)
+//   cycle             one round of the pass start (counted in `moves`)
+//   move              one swap or rotation of the later phases (`moves`)
+//   scarce            an empty neighbour that at most nscar pieces fit
+//   kick              a short run of moves judged and undone as a whole
+//   score, nscore     matched shared sides of the working board
+//   nbad              mismatched sides found by the last board count
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace vq {
+
+inline constexpr int kMaxSide = 16;      // board columns and rows
+inline constexpr int kRows = 257;        // rows of every piece, slot or level table
+inline constexpr int kClasses = 31;      // piece classes 0..30 (figures 0..29 + corners)
+inline constexpr int kMaxFigure = 29;    // largest figure the class lists can hold
+inline constexpr int kMaxHints = 11;     // hints the hint file may give
+inline constexpr int kMaxOrder = 257;    // order steps
+inline constexpr int kMaxRefs = 4;       // reference cells per order step
+inline constexpr int kScarceCap = 768;   // 3 entries per placement, 256 placements
+inline constexpr int kMaxTests = 2000000;  // tests of a run
+inline constexpr int kStoredPieces = 256;  // rows the piece reader stores
+
+// Why the placement phase of a test ended (iend, printed as its number).
+enum PlacementEnd : int32_t {
+  kPlacementRunning = 0,  // not ended (reset by every test)
+  kMoveLimit = 3,         // the cycle counter reached maxmoves
+  kOrderListEnd = 4,      // the level passed the last step of the order list
+};
+
+// Result of the last step of the placement search (iok).
+enum PassResult : int32_t {
+  kNotPlaced = 0,  // the pass placed nothing: the pass start backtracks
+  kPlaced = 1,     // a piece was placed: the pass start saves the level
+};
+
+// Kind of a cell by its position (kcell).
+enum CellKind : int32_t {
+  kInnerCell = 0,
+  kBorderCell = 1,  // first or last row or column, not a corner
+  kCornerCell = 2,
+};
+
+// Kind of the current move of the later phases (imove).
+enum MoveChoice : int32_t {
+  kNoMove = 0,        // no move chosen yet
+  kSwapMove = 1,      // a swap with a partner piece (inner or border swap)
+  kRotationMove = 2,  // a rotation of one inner piece
+};
+
+// Configuration as read from the configuration file (echo labels in
+// quotes). Where each item is used: docs/design.md.
+struct Config {
+  std::string title;   // the title line, always 80 characters
+  int32_t ipuz = 0;    // piece file layout: 1 four figures per line, else a label first
+  int32_t ncalc = 0;   // calculation type: <= 0 placement search first, >= 1 the later phases directly (and the longest kick)
+  int32_t ntol = 0;    // largest loss of matched sides a worse kick may keep
+  int32_t nx = 0;      // board columns
+  int32_t ny = 0;      // board rows
+  float cpumax = 0;    // CPU budget: hours while echoed, CPU seconds afterwards
+  double maxmoves = 0; // "Max number of moves": cycle limit of the placement phase, move limit of direct kicks
+  int32_t iverb = 0;   // "Verbosity": 1 board reports, 2 also the new-best lines of the later phases
+  float pperm = 0;     // probability of a swap (rather than a rotation) for an inner piece
+  float damp = 0;      // "Damping factor": start probability of keeping a worse move or kick
+  int32_t nch = 0;     // "nch (piece at 1,1)": 1..4 that corner fixed at (1,1), 5 a random corner per test
+  int32_t nscar = 0;   // an empty neighbour that at most nscar pieces fit is scarce
+  int32_t nlev2 = 0;   // echoed only
+  float xlev2 = 0;     // echoed only
+  int32_t nlev3 = 0;   // echoed only
+  float xlev3 = 0;     // echoed only
+  int32_t limref = 0;  // pieces the placement's best board needs for the later phases
+  int32_t ncou = 0;    // failures of a level after which every failure jumps one level more
+  int32_t nbi = 0;     // levels of the first jump back of a level
+  // Sizes derived from nx and ny (set_size).
+  int32_t npuz = 0;    // pieces: nx * ny
+  int32_t nx1 = 0;     // nx - 1
+  int32_t ny1 = 0;     // ny - 1
+  int32_t nbord = 0;   // last border piece: 2 nx + 2 ny - 4 (pieces 5..nbord are the border pieces)
+  int32_t nbord4 = 0;  // border pieces that are no corners: nbord - 4
+
+  // Sets the board size and the sizes derived from it.
+  void set_size(int32_t columns, int32_t rows) {
+    nx = columns;
+    ny = rows;
+    npuz = nx * ny;
+    nx1 = nx - 1;
+    ny1 = ny - 1;
+    nbord = 2 * nx + 2 * ny - 4;
+    nbord4 = nbord - 4;
+  }
+};
+
+// A board record: cell contents, placement slots and their rotated sides.
+// Used for the working board, the best board and copies of them. Slots stay
+// with their cells; the later phases move pieces between slots.
+struct Board {
+  int32_t nboard[kMaxSide + 1][kMaxSide + 1];  // piece in cell [ix][iy], 0 = empty
+  int32_t npl;                // slots in use, 1..npl
+  int32_t islot[kRows + 1];   // slot of piece p
+  int32_t ixs[kRows + 1];     // column of the cell of slot s
+  int32_t iys[kRows + 1];     // row of the cell of slot s
+  int32_t nz[kRows + 1][5];   // [slot][side 1..4]: figure the piece in the slot shows on that board side
+};
+
+// Matched and mismatched shared sides of a board (board/edge_count.h).
+struct EdgeCounts {
+  int32_t matched = 0;
+  int32_t mismatched = 0;
+};
+
+// Class lists: element 0 holds the count, 1..count the members.
+using ClassLists = int32_t[kClasses][kRows + 1];
+
+// One saved search level (level 0 holds the set-up state of the test): a
+// copy of the live working state, restored by a backtrack to the level.
+struct LevelRecord {
+  int32_t test;                 // test in which the record was last saved, 0 = never
+  int32_t npl;                  // slots in use
+  int32_t nscore;               // running score
+  int32_t islot[kRows + 1];     // the working board's slots, cells and rows (Board)
+  int32_t ixs[kRows + 1];
+  int32_t iys[kRows + 1];
+  int32_t nz[kRows + 1][5];
+  ClassLists lwork;             // the working class lists
+  int32_t nboard[kMaxSide + 1][kMaxSide + 1];
+  int32_t nscl, jscl;           // the scarce list: length and next entry
+  int32_t iscl[kScarceCap + 1];
+  int32_t kscl[kScarceCap + 1];
+};
+
+// Record of one removal of a piece from the working class lists, enough to
+// put it back exactly where it was.
+struct ClassRemoval {
+  int32_t n;               // number of classes the piece was taken out of
+  int32_t cls[kClasses];   // those classes, in ascending order
+  int32_t pos[kClasses];   // the position it held in each
+};
+
+// One move of the current kick as the cells were before it, enough to undo
+// it exactly: the slots (s2 = 0 for a rotation), the pieces in their cells,
+// those pieces' slot entries and the two rows, one figure (0..29) per byte.
+struct KickStep {
+  int16_t s1, s2;
+  int16_t p1, p2;
+  int16_t i1, i2;
+  uint32_t row1, row2;
+};
+
+// Random indices into a list of one fixed length n (1..kRows) taken
+// straight from the generator state. The index of a state is a
+// non-decreasing function of it (the scaling and both roundings keep the
+// order), so it is one plus the number of thresholds at or below the state,
+// where threshold k (1..n-1) is the first state whose index exceeds k. The
+// thresholds are found by bisection on index_of_state itself, so the table
+// gives exactly its index for every state (base/random.h).
+struct IndexTable {
+  int32_t n = 0;
+  uint32_t first[kRows + 1];  // first[k] for k = 1..n-1; first[n] lies above every state
+
+  // An estimate of the index within one or two of it, then the thresholds.
+  int index(int32_t s) const {
+    const uint32_t u = static_cast<uint32_t>(s);
+    int k = static_cast<int>((static_cast<uint64_t>(u) * static_cast<uint32_t>(n)) >> 31) + 1;
+    if (k > n) k = n;
+    while (u >= first[k]) ++k;
+    while (k > 1 && u < first[k - 1]) --k;
+    return k;
+  }
+};
+
+// Index over the recorded test seeds: for each seed value the tests that
+// started with it, in ascending order, as a chain through `next`.
+struct SeedIndex {
+  static constexpr uint32_t kBuckets = 1u << 22;  // power of two > kMaxTests
+  int32_t key[kBuckets];    // seed value of the bucket (valid when first != 0)
+  int32_t first[kBuckets];  // first test with that seed, 0 = empty bucket
+  int32_t last[kBuckets];   // last test with that seed
+  int32_t next[kMaxTests + 1];  // next test with the same seed, 0 = none
+};
+
+// Work done in a run by each kind of phase and the wall-clock seconds it
+// took (Platform::wall_seconds); read by velquor bench, never printed.
+struct PhaseTally {
+  double work = 0;     // placement cycles, completed boards or moves
+  double seconds = 0;
+};
+struct RunTally {
+  PhaseTally placement, completion, annealing, kicks;
+};
+
+// What start-up reads and builds; nothing changes it afterwards.
+struct Puzzle {
+  Config cfg;  // the configuration items
+
+  // piece tables and classes
+  int32_t nzp[kRows + 1][5];  // [piece][side 1..4]: figure on that side of the piece as read
+  int32_t nlab[kRows + 1];    // label of piece p (its number when the file has none)
+  int32_t nread;              // pieces read
+  int32_t maxfig;             // largest figure of any piece, at least 1
+  int32_t nclass;             // classes in use: maxfig + 2 (0..nclass - 1)
+  ClassLists lclass;          // master class lists, copied into lwork by every test
+  int32_t pclass[kRows + 1][kClasses + 1];  // classes of lclass holding piece p (count in [p][0])
+
+  // hints and order list
+  int32_t nhint;                                    // hints
+  int32_t ihp[kMaxHints + 1];                       // piece of hint h
+  int32_t ihx[kMaxHints + 1], ihy[kMaxHints + 1];   // its cell
+  int32_t ihr[kMaxHints + 1];                       // its rotation
+  int32_t norder;                                   // steps of the order list (the last search level)
+  int32_t nordc[kMaxOrder + 1];                     // reference cells of step i
+  int32_t ixord[kMaxOrder + 1][kMaxRefs + 1];       // [step][j]: column of reference cell j
+  int32_t iyord[kMaxOrder + 1][kMaxRefs + 1];       // [step][j]: its row
+  int32_t kord[kMaxOrder + 1][kMaxRefs + 1];        // [step][j]: its side facing the cell to fill
+
+  // the fixed board: its pieces sit in slots 1..nfixed of the working
+  // board, which the tests never overwrite
+  int32_t nbfix[kMaxSide + 1][kMaxSide + 1];  // piece fixed in cell [ix][iy], 0 = none
+  int32_t nfixed;                             // fixed pieces (hints and a corner of nch 1..4)
+};
+
+// What lasts the whole run, carried from one test to the next.
+struct RunData {
+  int32_t ntest;                // number of the current test (0 before the first)
+  int32_t iseed;                // state of the random generator
+  int32_t lseed[kMaxTests + 1]; // seed at the start of test t
+  SeedIndex seeds;              // index over lseed, to find a repeated seed at once
+  float cpu0;                   // CPU seconds at start-up
+  int32_t icont;                // the number typed after a solution: read and not used
+  int32_t maxedg;               // best matched count of the later phases in the run ("Max edges attained")
+  int64_t nbrec;                // best boards recorded by the placement passes in the run
+  RunTally tally;               // work and time of each kind of phase (velquor bench)
+  // Best board of the test (nbbest, islbest, ixsbest, iysbest, nzbest and
+  // nplb = best.npl). Written by the placement passes and the later phases;
+  // a test whose placement adds nothing works on the one kept from before.
+  Board best;
+  LevelRecord lvsave[kMaxOrder + 1];  // saved search levels 0..257, stamped with their test
+};
+
+// What one test or one of its phases works on.
+struct TestData {
+  Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
+  ClassLists lwork;    // working class lists: the pieces still free, by class
+
+  // scarce list: empty neighbours found scarce, filled before the order list
+  int32_t nscl;                  // entries
+  int32_t jscl;                  // next entry to use
+  int32_t iscl[kScarceCap + 1];  // slot of the piece next to the scarce cell
+  int32_t kscl[kScarceCap + 1];  // its side facing the scarce cell
+
+  // placement search of the test
+  int32_t nbest;            // best running score of the test
+  float xmbest;             // cycle count when nbest was reached
+  int32_t nlbest;           // best matched count of the later phases in this test
+  PlacementEnd iend;        // why the placement phase ended
+  // Scarce flags of the empty neighbours 1..4 of the last piece on trial:
+  // set by look_ahead, read by accept_placement; reset by every test.
+  int32_t lscar[5];
+  int32_t ldead[5];         // dead flags of those neighbours (no piece fits), set by look_ahead
+  double movlim;            // move limit of the current later phase (set-up: maxmoves)
+  int32_t nscore;           // running score: matched shared sides of the working board
+  double moves;             // cycle counter of the placement phase, move counter of a later phase
+  int32_t npr;              // search level: the order step being filled
+  PassResult iok;           // result of the last step of the search
+  int32_t nback[kRows + 1]; // levels the next failure of level n jumps back
+  int64_t nfail[kRows + 1]; // failures of level n in this test (64 bits: compared with ncou, which may be the largest integer)
+  // Last rotation given to a piece: set by every placement, read as the
+  // rotation to keep when a corner or border piece has no border side to
+  // orient by (the test set-up's random corner, the completion).
+  int32_t irot;
+  // Candidates for the cell being filled, lcand(1..ncand): built by the
+  // placement pass, and built again into the same list by the completion
+  // for each corner and border cell.
+  int32_t lcand[kRows + 1];
+  int32_t ncand;
+  int32_t lrej[kRows + 1];  // pieces the pass tried and rejected, lrej(1..nrej)
+  int32_t nrej;
+  int32_t ncur;             // the piece being placed (pass, completion)
+  int32_t kedge;            // side of ncur turned towards the first constraint
+
+  // later phases
+  int32_t lfree[kRows + 1];  // pieces not on the working board, ascending, lfree(1..nfree)
+  int32_t nfree;
+  int32_t lmov[kRows + 1];   // pieces added by the completion, in order; the annealing moves only these
+  int32_t nmov;
+  int32_t nbad;              // mismatched sides of the last board count (board report, recount)
+  int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
+  float pworse;              // probability of keeping a worse move or kick, falling to 0
+  MoveChoice imove;          // kind of the current move
+  int32_t nslotm;            // movable slots: npuz - nfixed (slots nfixed + 1..npuz)
+  float frem;                // share of movlim not used yet, at the start of a kick
+  int32_t nkmax;             // longest kick: ncalc, at least 1
+  int32_t nkick;             // moves of the current kick
+  int32_t nscore0;           // nscore at the start of the kick
+  int32_t ndelta;            // nscore - nscore0 at the end of the kick
+  int32_t kpick1[kRows + 1]; // first slot of each move of the current kick
+  int32_t kpick2[kRows + 1]; // partner slot of each swap of the current kick
+  KickStep klog[kRows + 1];  // the moves 1..nklog of the current kick, to undo it
+  int32_t nklog;
+  // Threshold tables of the partner draws, kept while the length stays:
+  IndexTable anneal_draws;   // indices into lmov(1..nmov)
+  IndexTable kick_draws;     // indices into the movable slots (nslotm)
+  uint8_t pcat[kRows + 1];   // partner search: what a draw of each index means
+
+  // final result
+  int32_t lfinal[kMaxSide + 1][kMaxSide + 1];  // labels of the best board's pieces by cell, 0 = empty
+  int32_t nwell;                               // well placed pieces left after the removal of bad pieces
+};
+
+struct State : Puzzle, RunData, TestData {};
+
+// A zeroed state record on the heap (it is several tens of megabytes; the
+// pages are zeroed lazily by the system, so a new record is cheap).
+struct StateDeleter {
+  void operator()(State* s) const;
+};
+using StatePtr = std::unique_ptr<State, StateDeleter>;
+StatePtr make_state();
+
+}  // namespace vq

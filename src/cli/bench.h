@@ -1,0 +1,71 @@
+// The fixed whole runs of `velquor bench`: each run is the whole program on
+// a puzzle built into the executable, in memory (nothing read from or
+// written to disk), at a fixed time of day and with a scripted CPU clock, so
+// that it ends at the same test on every machine. Every listing and console
+// line of a run, except the CPU-seconds figures, goes into a 64-bit FNV-1a
+// hash together with the run's counts of placement cycles and later-phase
+// moves; the hashes of all runs give the signature. A change that keeps the
+// behaviour keeps the signature.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/listing.h"
+
+namespace vq::bench {
+
+// One fixed run: the puzzle (a directory of bench/data, built in), the time
+// of day that seeds it, and the CPU seconds that every reading of the CPU
+// clock adds (with the configured budget this fixes the test at which the
+// budget check stops the run).
+struct BenchRun {
+  const char* name;
+  const char* dir;
+  LocalTime time;
+  double cpu_step;
+  const char* about;
+};
+
+// The runs, in the order in which they are run and hashed.
+const std::vector<BenchRun>& bench_runs();
+
+// Work and wall-clock time of one kind of phase over a run.
+struct PhaseWork {
+  double work = 0;     // placement cycles, completed boards, or moves
+  double seconds = 0;
+};
+
+struct RunResult {
+  std::string name;
+  int status = 0;           // exit status of the run
+  int32_t tests = 0;        // tests started
+  std::string last_line;    // last console line: how the run ended
+  PhaseWork placement, completion, annealing, kicks;
+  double seconds = 0;       // the whole run
+  uint64_t lines = 0;       // listing and console lines hashed
+  uint64_t hash = 0;        // lines, cycles and moves of the run
+};
+
+// Runs one of bench_runs().
+RunResult run_one(const BenchRun& run);
+
+// The signature of the runs' hashes, in order.
+uint64_t signature(const std::vector<uint64_t>& run_hashes);
+
+// 64-bit FNV-1a, continued from `h`.
+inline constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+inline uint64_t fnv1a(std::string_view bytes, uint64_t h = kFnvBasis) {
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// Contents of a built-in data file ("b16/qzpieces.txt"); empty when unknown.
+std::string_view bench_file(std::string_view name);
+
+}  // namespace vq::bench

@@ -1,0 +1,28 @@
+// The pass start: the loop of cycles that drives the placement search level
+// by level, the level records, and the choice of the next cell.
+#pragma once
+
+#include "base/state.h"
+#include "report/listing.h"
+
+namespace vq {
+
+// Copies the live working state into level record L (0..257), stamped with
+// the current test. Levels above 257 have no record.
+void save_level(State& st, int level);
+
+// Restores level L, or, when L was not saved in the current test, the
+// nearest lower level that was (level 0 at worst); npr := that level + 1,
+// then the level check. Returns the level restored.
+int restore_level(State& st, Out& out, int level);
+
+// Cycles of the pass start until the move limit (iend = kMoveLimit) or the end
+// of the order list (iend = kOrderListEnd).
+void pass_start_cycles(State& st, Out& out);
+
+// The second half of a cycle, once iok is 0: a scarce-list step or an order
+// step, the border-figure check, then the pass; while the chosen cell is not
+// free, the order step of the next level follows.
+void choose_and_fill(State& st, Out& out);
+
+}  // namespace vq

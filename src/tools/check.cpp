@@ -1,0 +1,137 @@
+#include "tools/check.h"
+
+#include <map>
+
+#include "tools/board_input.h"
+
+namespace vq::tools {
+
+namespace {
+
+const char* const kSides[4] = {"top", "right", "bottom", "left"};
+
+// "a, b, c and 4 more" for long lists.
+std::string some(const std::vector<std::string>& items, size_t shown = 8) {
+  std::string s;
+  for (size_t i = 0; i < items.size() && i < shown; ++i) {
+    if (i > 0) s += ", ";
+    s += items[i];
+  }
+  if (items.size() > shown) s += " and " + std::to_string(items.size() - shown) + " more";
+  return s;
+}
+
+std::string plural(size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Every reason why the board is not a solution, one line each.
+std::vector<std::string> faults(const LoadedBoard& b) {
+  std::vector<std::string> out;
+  const PuzzleData& pz = b.puzzle;
+  const std::string where = b.source + " line ";
+
+  std::vector<std::string> empty;
+  std::map<int, std::vector<std::string>> uses;  // piece -> cells holding it
+  for (int row = 1; row <= b.ny; ++row)
+    for (int col = 1; col <= b.nx; ++col) {
+      int i = b.cell(col, row);
+      if (b.piece[i] > 0) {
+        uses[b.piece[i]].push_back(cell_name(col, row));
+      } else if (b.label[i] != 0) {
+        out.push_back(where + std::to_string(b.row_line[row - 1]) + ": label " + std::to_string(b.label[i]) +
+                      " in cell " + cell_name(col, row) + " is not in " + path_in(pz.dir, "qzpieces.txt"));
+      } else {
+        empty.push_back(cell_name(col, row));
+      }
+    }
+  if (!empty.empty()) out.push_back(plural(empty.size(), "cell is", "cells are") + " empty: " + some(empty));
+  std::vector<std::string> missing;
+  for (const auto& [p, cells] : uses)
+    if (cells.size() > 1)
+      out.push_back((b.from_listing ? "label " + std::to_string(pz.pieces[p - 1].label) : "piece " + std::to_string(p)) +
+                    " is used " + std::to_string(cells.size()) + " times: in cells " + some(cells));
+  for (int p = 1; p <= static_cast<int>(pz.pieces.size()); ++p)
+    if (!uses.count(p))
+      missing.push_back(b.from_listing ? std::to_string(pz.pieces[p - 1].label) : std::to_string(p));
+  if (!missing.empty() && missing.size() < pz.pieces.size())
+    out.push_back(std::string(b.from_listing ? "labels" : "pieces") + " not on the board: " + some(missing));
+
+  // Sides, with the rotations in use.
+  std::vector<std::string> bad_shared, bad_border;
+  const std::vector<CellPiece> cells = b.cell_pieces();
+  for (int row = 1; row <= b.ny; ++row)
+    for (int col = 1; col <= b.nx; ++col) {
+      int i = b.cell(col, row);
+      if (!cells[i]) continue;
+      auto f = [&](int j, int k) { return shown(*cells[j], b.rotation[j], k); };
+      if (col < b.nx && cells[i + 1] && f(i, 1) != f(i + 1, 3))
+        bad_shared.push_back(cell_name(col, row) + "-" + cell_name(col + 1, row));
+      if (row < b.ny && cells[i + b.nx] && f(i, 2) != f(i + b.nx, 0))
+        bad_shared.push_back(cell_name(col, row) + "-" + cell_name(col, row + 1));
+      const bool edge[4] = {row == 1, col == b.nx, row == b.ny, col == 1};
+      for (int k = 0; k < 4; ++k)
+        if (edge[k] && f(i, k) != 0) bad_border.push_back(cell_name(col, row) + " " + kSides[k]);
+    }
+  if (!bad_shared.empty())
+    out.push_back(plural(bad_shared.size(), "shared side does", "shared sides do") + " not match: " + some(bad_shared));
+  if (!bad_border.empty())
+    out.push_back(plural(bad_border.size(), "border side does", "border sides do") + " not show 0: " +
+                  some(bad_border));
+
+  for (size_t h = 0; h < pz.hints.size(); ++h) {
+    const Hint& hint = pz.hints[h];
+    if (b.piece[b.cell(hint.col, hint.row)] != hint.piece)
+      out.push_back(path_in(pz.dir, "qzhints.txt") + ": hint " + std::to_string(h + 1) + ": piece " +
+                    std::to_string(hint.piece) + " (label " + std::to_string(pz.pieces[hint.piece - 1].label) +
+                    ") is not in cell " + cell_name(hint.col, hint.row));
+  }
+  return out;
+}
+
+}  // namespace
+
+int run_check(Platform& pf, const CheckOptions& opt) {
+  LoadedBoard b;
+  try {
+    if (opt.board_file) {
+      b = load_board(pf, *opt.board_file, opt.dir, opt.node_limit);
+    } else {
+      b = load_board(pf, path_in(opt.dir.value_or(""), "kerbolta.imp"), opt.dir, opt.node_limit);
+    }
+  } catch (const ToolError& e) {
+    pf.error_write(std::string("velquor check: ") + e.what());
+    return 1;
+  }
+
+  const int filled = b.nx * b.ny - b.score.empty;
+  std::string head = b.source + ": ";
+  if (b.from_listing)
+    head += "final list " + std::to_string(b.final_list.lists) + " of " + std::to_string(b.final_list.lists) +
+            " (line " + std::to_string(b.final_list.heading_line) + "), ";
+  head += std::to_string(b.nx) + " x " + std::to_string(b.ny) + " board, " + std::to_string(filled) + " of " +
+          std::to_string(b.nx * b.ny) + " cells filled";
+  pf.console_write(head);
+
+  std::string score = "score " + std::to_string(b.score.matched) + " / " + std::to_string(b.score.total) +
+                      " (matched / all shared sides, ";
+  score += b.from_listing ? "with the best rotations found)" : "with the rotations of the file)";
+  pf.console_write(score);
+  if (b.from_listing && b.final_list.shared != b.score.matched)
+    pf.console_write("the listing counts " + std::to_string(b.final_list.shared) + " / " +
+                     std::to_string(b.final_list.shared + b.final_list.bad));
+
+  std::vector<std::string> why = faults(b);
+  if (why.empty()) {
+    pf.console_write("solved: every piece used once, every shared side matches, every border side shows 0");
+    return 0;
+  }
+  pf.console_write("not solved:");
+  for (const std::string& w : why) pf.console_write("  " + w);
+  if (b.from_listing && !b.search.proven)
+    pf.console_write("  (the search of rotations stopped after " + std::to_string(b.search.nodes) +
+                     " steps; better rotations may exist)");
+  return 1;
+}
+
+}  // namespace vq::tools

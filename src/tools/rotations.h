@@ -1,0 +1,57 @@
+// Rotations for a board whose cells are known only by their pieces (a
+// final list names pieces, not how they are turned), and the score of a
+// board with given rotations.
+//
+// Rule: the rotations are chosen jointly for the whole board so that as few
+// border sides (sides on the edge of the board) as possible show a figure
+// other than the border figure 0, as the solver turns its border pieces,
+// and among those the number of matched shared sides is as large as
+// possible. The search is a branch and bound over the cells in
+// row order, started from a greedy board improved cell by cell; it stops
+// after a fixed number of nodes, so on large badly matched boards the result
+// is the best found rather than a proven optimum. A board that can be made
+// a solution is always found as one unless the node limit is reached first.
+// The result is deterministic: among equally good boards the first one the
+// search meets is kept.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vq::tools {
+
+// What a cell holds: the figures of its piece as the piece file gives them
+// (top, right, bottom, left), or nothing for an empty cell.
+using CellPiece = std::optional<std::array<int, 4>>;
+
+// Figure shown on board side k (0 top, 1 right, 2 bottom, 3 left) by a
+// piece turned r quarter turns clockwise.
+inline int shown(const std::array<int, 4>& side, int r, int k) { return side[(k - r + 8) % 4]; }
+
+struct Score {
+  int matched = 0;        // shared sides between two occupied cells that match
+  int mismatched = 0;     // shared sides between two occupied cells that do not
+  int total = 0;          // all shared sides of the board, 2*nx*ny - nx - ny
+  int border_faults = 0;  // sides on the board's edge that do not show 0
+  int empty = 0;          // empty cells
+};
+
+Score score_board(int nx, int ny, const std::vector<CellPiece>& cells, const std::vector<int>& rotation);
+
+struct RotationSearch {
+  std::vector<int> rotation;  // per cell, row-major; 0 for empty cells
+  Score score;
+  bool proven = false;  // the search ran to its end: no rotations do better
+  int64_t nodes = 0;
+};
+
+inline constexpr int64_t kDefaultNodeLimit = 2'000'000;
+
+// Best rotations for the cells (row-major, nx * ny entries) by the rule
+// above.
+RotationSearch best_rotations(int nx, int ny, const std::vector<CellPiece>& cells,
+                              int64_t node_limit = kDefaultNodeLimit);
+
+}  // namespace vq::tools

@@ -1,0 +1,185 @@
+// velquor check: the verdict on reviewed listings, on tampered ones, on
+// board files, and the errors for input it cannot use.
+#include "tools/check.h"
+
+#include <gtest/gtest.h>
+
+#include "report/board_file.h"
+#include "support/tool_files.h"
+#include "tools/board_input.h"
+#include "tools/final_list.h"
+#include "tools/puzzle_data.h"
+
+namespace vq {
+namespace {
+
+using testing::edit_file;
+using testing::FakePlatform;
+using testing::load_run;
+using tools::CheckOptions;
+using tools::run_check;
+
+int check_dir(FakePlatform& pf, const std::string& dir) {
+  CheckOptions opt;
+  opt.dir = dir;
+  return run_check(pf, opt);
+}
+
+TEST(Check, SolvedListing) {
+  FakePlatform pf;
+  load_run(pf, "direct_solved", "run");
+  EXPECT_EQ(check_dir(pf, "run"), 0) << pf.console << pf.errors;
+  EXPECT_EQ(pf.console,
+            "run/kerbolta.imp: final list 1 of 1 (line 244), 4 x 4 board, 16 of 16 cells filled\n"
+            "score 24 / 24 (matched / all shared sides, with the best rotations found)\n"
+            "solved: every piece used once, every shared side matches, every border side shows 0\n");
+  EXPECT_EQ(pf.errors, "");
+}
+
+TEST(Check, SolvedWithHintInTheCurrentDirectory) {
+  FakePlatform pf;
+  load_run(pf, "placement_later", "x");
+  for (const char* f : {"config-velquor.txt", "qzpieces.txt", "qzhints.txt", "kerbolta.imp"})
+    pf.files[f] = pf.files[std::string("x/") + f];
+  EXPECT_EQ(run_check(pf, CheckOptions{}), 0) << pf.console << pf.errors;
+  EXPECT_NE(pf.console.find("kerbolta.imp: final list 2 of 2"), std::string::npos) << pf.console;
+}
+
+TEST(Check, UnsolvedListingGivesTheScoreOfItsBestRotations) {
+  FakePlatform pf;
+  load_run(pf, "kicks_next", "run");
+  EXPECT_EQ(check_dir(pf, "run"), 1);
+  EXPECT_EQ(pf.console,
+            "run/kerbolta.imp: final list 9 of 9 (line 574), 4 x 4 board, 16 of 16 cells filled\n"
+            "score 16 / 24 (matched / all shared sides, with the best rotations found)\n"
+            "not solved:\n"
+            "  8 shared sides do not match: (1, 1)-(2, 1), (1, 2)-(1, 3), (3, 2)-(4, 2), (4, 2)-(4, 3), "
+            "(1, 3)-(2, 3), (2, 3)-(2, 4), (3, 3)-(3, 4), (1, 4)-(2, 4)\n");
+}
+
+// Edits of the solved final list of direct_solved (labels 101..116): each
+// must turn the verdict and name what is wrong.
+TEST(Check, TamperedFinalLists) {
+  const std::string row1 = "   1   103 107 110 104\n";
+  struct Case {
+    const char* name;
+    std::string from, to;
+    std::vector<std::string> expected;  // lines of the verdict, in order
+  } cases[] = {
+      {"duplicate label", row1, "   1   103 107 107 104\n",
+       {"  label 107 is used 2 times: in cells (2, 1), (3, 1)", "  labels not on the board: 110"}},
+      {"unknown label", row1, "   1   103 107 999 104\n",
+       {"  run/kerbolta.imp line 256: label 999 in cell (3, 1) is not in run/qzpieces.txt",
+        "  labels not on the board: 110"}},
+      {"empty cell", row1, "   1   103 107   0 104\n", {"  1 cell is empty: (3, 1)", "  labels not on the board: 110"}},
+      {"two pieces swapped", row1, "   1   107 103 110 104\n", {"the listing counts 24 / 24", "  3 shared sides do not match: (1, 1)-(2, 1), (1, 1)-(1, 2), (2, 1)-(2, 2)",
+        "  1 border side does not show 0: (1, 1) left"}},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    load_run(pf, "direct_solved", "run");
+    edit_file(pf, "run/kerbolta.imp", c.from, c.to);
+    EXPECT_EQ(check_dir(pf, "run"), 1) << c.name;
+    EXPECT_NE(pf.console.find("\nnot solved:\n"), std::string::npos) << c.name << "\n" << pf.console;
+    size_t at = 0;
+    for (const std::string& line : c.expected) {
+      at = pf.console.find(line, at);
+      EXPECT_NE(at, std::string::npos) << c.name << ": no \"" << line << "\" in\n" << pf.console;
+    }
+  }
+}
+
+TEST(Check, HintPieceOutOfItsCell) {
+  FakePlatform pf;
+  load_run(pf, "placement_later", "run");
+  pf.files["run/qzhints.txt"] = "1\n9 3 3 1\n";
+  EXPECT_EQ(check_dir(pf, "run"), 1);
+  EXPECT_NE(pf.console.find("  run/qzhints.txt: hint 1: piece 9 (label 9) is not in cell (3, 3)\n"), std::string::npos)
+      << pf.console;
+}
+
+TEST(Check, BoardFiles) {
+  FakePlatform pf;
+  load_run(pf, "direct_solved", "run");
+  // The solved board with the rotations found for the listing.
+  tools::LoadedBoard b = tools::load_board(pf, "run/kerbolta.imp", std::nullopt);
+  BoardFile bf;
+  bf.nx = b.nx;
+  bf.ny = b.ny;
+  for (size_t i = 0; i < b.piece.size(); ++i) bf.cells.push_back({b.piece[i], b.rotation[i]});
+  pf.files["run/best.txt"] = format_board_file(bf, 24, 24);
+  CheckOptions opt;
+  opt.board_file = "run/best.txt";
+  EXPECT_EQ(run_check(pf, opt), 0) << pf.console << pf.errors;
+  EXPECT_NE(pf.console.find("score 24 / 24 (matched / all shared sides, with the rotations of the file)"),
+            std::string::npos)
+      << pf.console;
+
+  // A board file is checked with its own rotations: the inner piece 3 3 5 5
+  // turned once more shows 3 3 5 5 again on top and bottom, the wrong
+  // figures left and right.
+  bf.at(2, 2).rotation = (bf.at(2, 2).rotation + 1) % 4;
+  pf.files["elsewhere/best.txt"] = format_board_file(bf, 24, 24);
+  pf.console.clear();
+  opt.board_file = "elsewhere/best.txt";
+  opt.dir = "run";
+  EXPECT_EQ(run_check(pf, opt), 1);
+  EXPECT_NE(pf.console.find("score 22 / 24"), std::string::npos) << pf.console;
+  EXPECT_NE(pf.console.find("  2 shared sides do not match: (1, 2)-(2, 2), (2, 2)-(3, 2)\n"),
+            std::string::npos)
+      << pf.console;
+}
+
+// Input that cannot be checked: exit 1, a message naming file and line on
+// standard error, nothing on the console.
+TEST(Check, BadInputNamesFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string file, from, to;
+    const char* error;
+  } cases[] = {
+      {"missing listing", "run/kerbolta.imp", "", "", "run/kerbolta.imp: cannot be read"},
+      {"missing pieces", "run/qzpieces.txt", "", "", "run/qzpieces.txt: cannot be read"},
+      {"no final list", "run/kerbolta.imp", "FINAL LIST OF POSITIONS", "FINAL LIST",
+       "run/kerbolta.imp: no final list of positions (no test has reached its final result)"},
+      {"one row less (wrong size)", "run/kerbolta.imp", "   4   102 109 108 101\n", "",
+       "run/kerbolta.imp line 256: the final list is a 4 x 3 board, run/config-velquor.txt says 4 x 4"},
+      {"row of another width", "run/kerbolta.imp", "   2   112 116 115 106\n", "   2   112 116 115 106 117\n",
+       "run/kerbolta.imp line 257: row 2 of the final list has 5 cells, row 1 has 4"},
+      {"label too wide", "run/kerbolta.imp", "   1   103 107 110 104\n", "   1   103 107**** 104\n",
+       "run/kerbolta.imp line 256: column 3: the label is too wide for its 4 columns"},
+      {"row number out of order", "run/kerbolta.imp", "   3   105 114", "   4   105 114",
+       "run/kerbolta.imp line 258: row 3 of the final list cannot be read"},
+      {"listing cut off in the table", "run/kerbolta.imp", "   Shared edges :          24\n   Bad edges    :           0\n\n\n\n\n     CONGRATULATION !", "",
+       "run/kerbolta.imp line 259: the final list is incomplete (no \"Shared edges\" and \"Bad edges\" lines after its table)"},
+      {"size outside 2..16", "run/config-velquor.txt", "4 4    nx ny", "17 4    nx ny",
+       "run/config-velquor.txt line 3: board size 17 x 4 is outside 2..16"},
+      {"unreadable ipuz", "run/config-velquor.txt", "2 1 2    ipuz", "x 1 2    ipuz",
+       "run/config-velquor.txt line 2: cannot read ipuz"},
+      {"too few pieces", "run/qzpieces.txt", "116 3 3 5 5\n", "",
+       "run/qzpieces.txt: 15 pieces, the 4 x 4 board needs 16 pieces"},
+      {"bad piece value", "run/qzpieces.txt", "108 2 0 2 5", "108 2 0 2 x",
+       "run/qzpieces.txt line 8: cannot read piece 8 (the 4 x 4 board needs 16 pieces)"},
+      {"too many pieces", "run/qzpieces.txt", "116 3 3 5 5\n", "116 3 3 5 5\n117 1 1 1 1\n",
+       "run/qzpieces.txt line 17: more pieces than the 4 x 4 board has cells (16)"},
+      {"negative figure", "run/qzpieces.txt", "108 2 0 2 5", "108 2 0 -2 5", "run/qzpieces.txt line 8: negative figure -2"},
+      {"label twice in the piece file", "run/qzpieces.txt", "108 2 0 2 5", "101 2 0 2 5",
+       "run/qzpieces.txt line 8: label 101 already names piece 1 (line 1)"},
+      {"hint piece outside", "run/qzhints.txt", "0", "1\n17 1 1 0", "run/qzhints.txt line 2: hint 1: piece 17 is outside 1..16"},
+      {"hint cut short", "run/qzhints.txt", "0", "1\n3 1 1", "run/qzhints.txt: end of file before the rotation of hint 1"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    load_run(pf, "direct_solved", "run");
+    if (c.from.empty())
+      pf.files.erase(c.file);
+    else
+      edit_file(pf, c.file, c.from, c.to);
+    EXPECT_EQ(check_dir(pf, "run"), 1) << c.name;
+    EXPECT_EQ(pf.errors, std::string("velquor check: ") + c.error + "\n") << c.name;
+    EXPECT_EQ(pf.console, "") << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,133 @@
+// The partner search of the later phases against a plain one-draw-at-a-time
+// search of the same rules, and the generator shortcuts it relies on.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/random.h"
+#include "phases/moves.h"
+#include "support/solved_board.h"
+#include "support/state_fixture.h"
+
+namespace vq {
+namespace {
+
+using testing::make_solved;
+using testing::seed_after;
+
+// The rules draw by draw: each draw one random_index into n entries.
+template <class SlotOf, class Taken>
+PartnerSearch plain_search(State& st, int n, MoveKind kind, int s1, int x1, int y1, SlotOf slot_of, Taken taken,
+                           int& s2) {
+  const Config& c = st.cfg;
+  const Board& b = st.work;
+  int count = 0;
+  for (int draws = 1;; ++draws) {
+    s2 = slot_of(random_index(st, n));
+    if (draws >= kMaxPartnerDraws) return PartnerSearch::kGiveUp;
+    const int x2 = b.ixs[s2], y2 = b.iys[s2];
+    if (kind == kInnerSwap) {
+      if (taken(s2)) continue;
+      if (b.nboard[x2][y2] <= c.nbord) continue;
+      if (++count > kMaxCountedDraws) return PartnerSearch::kNoInnerPartner;
+      if (s2 == s1) continue;
+    } else {
+      if (s2 == s1) continue;
+      if (++count > kMaxCountedDraws) return PartnerSearch::kGiveUp;
+      if (cell_kind(c, x2, y2) != cell_kind(c, x1, y1)) continue;
+    }
+    return PartnerSearch::kFound;
+  }
+}
+
+TEST(Generator, JumpsAndSkipsEqualSteps) {
+  for (int32_t s : {1, 2, 16807, 123456789, 2147483582, 2147483646}) {
+    for (int j = 1; j <= 8; ++j) EXPECT_EQ(mul_mod(kJump[j], s), seed_after(s, j)) << s << " " << j;
+    for (int n : {0, 1, 7, 1000, 99999}) EXPECT_EQ(skip_ahead(s, n), seed_after(s, n)) << s << " " << n;
+  }
+}
+
+// The threshold tables against the index of the draw itself, for every
+// list length: the states at and around each threshold, both ends, and a
+// spread of states in between.
+TEST(IndexTable, SameIndexAsTheDraw) {
+  auto t = std::make_unique<IndexTable>();
+  uint64_t wrong = 0, checked = 0;
+  for (int n = 1; n <= kRows; ++n) {
+    build_index_table(*t, n);
+    auto check = [&](int64_t s) {
+      if (s < 0 || s > INT32_MAX) return;
+      ++checked;
+      wrong += t->index(static_cast<int32_t>(s)) != index_of_state(static_cast<int32_t>(s), n);
+    };
+    for (int k = 1; k < n; ++k)
+      for (int d = -2; d <= 1; ++d) check(int64_t{t->first[k]} + d);
+    for (int64_t s = 0; s < 64; ++s) check(s), check(INT32_MAX - s);
+    for (int64_t s = 12345; s <= INT32_MAX; s += 1000003) check(s);
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(checked, 500000u);
+}
+
+struct PartnerTest : testing::StateFixture {
+  Board& b = st.work;
+};
+
+// Moves on a 6 x 6 board with the movable pieces chosen so that every way a
+// search can end occurs: partners, no partner of the kind (border pieces
+// among inner ones, an inner piece among border ones), a single piece,
+// taken slots. For each the search must end the same way, with the same
+// slot and generator state, as drawing one index at a time.
+TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
+  make_solved(st, 6, 6, 11, 4);
+  const Config& c = st.cfg;
+  std::vector<std::vector<int>> piece_sets;
+  std::vector<int> all, border_lone, inner_lone, corners_inner;
+  for (int p = 1; p <= c.npuz; ++p) all.push_back(p);
+  border_lone = {7};
+  for (int p = c.nbord + 1; p <= c.npuz; ++p) border_lone.push_back(p);  // one border piece, inner ones
+  inner_lone = {c.nbord + 3};
+  for (int p = 1; p <= c.nbord; ++p) inner_lone.push_back(p);  // one inner piece, border ones
+  corners_inner = {2, c.nbord + 2, 9, c.nbord + 5};
+  piece_sets = {all, border_lone, inner_lone, corners_inner, {5}, {c.nbord + 1}, {1, 2}, {6, 1, c.nbord + 4}};
+  int ends[3] = {};
+  for (const auto& set : piece_sets) {
+    st.nmov = static_cast<int>(set.size());
+    for (int i = 0; i < st.nmov; ++i) st.lmov[i + 1] = set[static_cast<size_t>(i)];
+    st.anneal_draws.n = 0;
+    build_index_table(st.anneal_draws, st.nmov);
+    for (int i = 1; i <= st.nmov; ++i) {
+      const int s1 = b.islot[st.lmov[i]];
+      const int x1 = b.ixs[s1], y1 = b.iys[s1];
+      const MoveKind kind = cell_kind(c, x1, y1) == 0 ? kInnerSwap : kBorderSwap;
+      for (int32_t seed : {1, 4242, 99991, 2147483646, 765432109}) {
+        for (int takenmask = 0; takenmask < 2; ++takenmask) {
+          // taken: the slots of every third piece of the set
+          auto taken = [&](int s) {
+            if (takenmask == 0) return false;
+            for (int j = 1; j <= st.nmov; j += 3)
+              if (b.islot[st.lmov[j]] == s) return true;
+            return false;
+          };
+          auto slot_of = [&](int idx) { return b.islot[st.lmov[idx]]; };
+          int s2a = -1, s2b = -1;
+          st.iseed = seed;
+          const PartnerSearch a = plain_search(st, st.nmov, kind, s1, x1, y1, slot_of, taken, s2a);
+          const int32_t after = st.iseed;
+          st.iseed = seed;
+          const PartnerSearch r = find_partner(st, st.anneal_draws, kind, s1, x1, y1, slot_of, taken, s2b);
+          ASSERT_EQ(r, a) << "set size " << st.nmov << " piece " << i << " seed " << seed;
+          ASSERT_EQ(s2b, s2a);
+          ASSERT_EQ(st.iseed, after);
+          ++ends[static_cast<int>(a)];
+        }
+      }
+    }
+  }
+  EXPECT_GT(ends[static_cast<int>(PartnerSearch::kFound)], 0);
+  EXPECT_GT(ends[static_cast<int>(PartnerSearch::kGiveUp)], 0);
+  EXPECT_GT(ends[static_cast<int>(PartnerSearch::kNoInnerPartner)], 0);
+}
+
+}  // namespace
+}  // namespace vq
