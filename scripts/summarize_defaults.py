@@ -69,26 +69,30 @@ def main():
             if i == 0:
                 best_rows[cls] = row
     print()
-    puzzles = []
-    for run in runs:
-        if run[0] not in [p[0] for p in puzzles]:
-            puzzles.append((run[0], run[1], run[6]))
-    rows = sorted({run[2] for run in runs})
-    print("| puzzle (pieces, shared sides) | " + " | ".join("row %d" % (i + 1) for i in range(len(rows))) + " |")
-    print("|---|" + "---|" * len(rows))
-    for name, npuz, total in puzzles:
-        cells = []
-        for row in rows:
-            v = [x for x in runs if x[0] == name and x[2] == row]
-            if not v:
-                cells.append("")
-                continue
-            cells.append("%d/%d, %d" % (sum(x[3] for x in v), len(v), statistics.median_low(sorted(x[5] for x in v))))
-        print("| %s (%d, %d) | %s |" % (name, npuz, total, " | ".join(cells)))
-    print()
-    for i, row in enumerate(rows):
-        print("- row %d: %s" % (i + 1, row))
-    print()
+    for cls in order:
+        mine = [x for x in runs if size_class(x[1]) == cls]
+        if not mine:
+            continue
+        rows = sorted({x[2] for x in mine})
+        puzzles = []
+        for x in mine:
+            if (x[0], x[1], x[6]) not in puzzles:
+                puzzles.append((x[0], x[1], x[6]))
+        print("%s: runs solved and median matched sides per row" % cls)
+        print()
+        print("| puzzle (pieces, shared sides) | " + " | ".join("row %d" % (i + 1) for i in range(len(rows))) + " |")
+        print("|---|" + "---|" * len(rows))
+        for name, npuz, total in puzzles:
+            cells = []
+            for row in rows:
+                v = [x for x in mine if x[0] == name and x[2] == row]
+                cells.append("%d/%d, %d" % (sum(x[3] for x in v), len(v),
+                                            statistics.median_low(sorted(x[5] for x in v))) if v else "")
+            print("| %s (%d, %d) | %s |" % (name, npuz, total, " | ".join(cells)))
+        print()
+        for i, row in enumerate(rows):
+            print("- row %d: %s" % (i + 1, row))
+        print()
     for cls in order:
         if cls in best_rows:
             print("best %s: %s" % (cls, best_rows[cls]))
