@@ -235,6 +235,39 @@ TEST(ImportFiles, ConfigurationHasTenLinesTheSolverReads) {
   EXPECT_EQ(file(pf, "qzhints.txt"), "0\n");
 }
 
+TEST(ImportFiles, DefaultsFollowTheSizeClass) {
+  struct Case {
+    const char* size;
+    const char* line2;   // ipuz ncalc ntol
+    const char* line4;   // cpumax maxmoves iverb
+    const char* line9;   // limref
+    const char* line10;  // ncou nbi
+  };
+  const Case cases[] = {
+      {"8x8", "1 0 2", "1.0 1e6 1", "51", "3 2"},      // up to 64 pieces: limref 80 %
+      {"9x9", "1 0 2", "1.0 1e7 0", "65", "6 4"},      // 65..144 pieces: limref 80 %
+      {"12x12", "1 0 2", "1.0 1e7 0", "115", "6 4"},
+      {"16x16", "1 0 0", "1.0 1e5 0", "179", "3 2"},   // more: limref 70 %
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    FakePlatform pf;
+    GenerateArgs g;
+    g.size = c.size;
+    g.border_colours = 3;
+    g.inner_colours = 5;
+    ASSERT_EQ(run_generate(pf, g), kOk) << pf.errors;
+    std::istringstream in(pf.written["config-velquor.txt"]);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find("    ")));
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[1], c.line2);
+    EXPECT_EQ(lines[3], c.line4);
+    EXPECT_EQ(lines[8], c.line9);
+    EXPECT_EQ(lines[9], c.line10);
+  }
+}
+
 TEST(ImportFiles, ExistingFilesAreKeptUnlessForced) {
   FakePlatform pf;
   pf.files["l.txt"] = k3x3;

@@ -132,32 +132,30 @@ ConfigValues default_config(const Puzzle& p, const std::string& title) {
   for (const Hint& h : p.hints) hint_at_start |= h.col == 1 && h.row == 1;
   c["nch"] = hint_at_start ? "0" : (p.width == p.height && p.hints.empty()) ? "1" : "5";
 
-  // Measured defaults per size class (docs/configuration.md).
+  // Measured defaults per size class (docs/configuration.md); limref is a
+  // share of the pieces, rounded.
+  auto share = [npuz](int percent) { return std::to_string(std::max(1, (npuz * percent + 50) / 100)); };
+  c["ncalc"] = "0";
+  c["nscar"] = "2";
   if (npuz <= 64) {
-    c["ncalc"] = "0";
     c["ntol"] = "2";
     c["maxmoves"] = "1e6";
     c["iverb"] = "1";
-    c["nscar"] = "2";
-    c["limref"] = std::to_string(std::max(1, npuz - 5));
+    c["limref"] = share(80);
     c["ncou"] = "3";
     c["nbi"] = "2";
   } else if (npuz <= 144) {
-    c["ncalc"] = "0";
     c["ntol"] = "2";
-    c["maxmoves"] = "1e6";
+    c["maxmoves"] = "1e7";
     c["iverb"] = "0";
-    c["nscar"] = "2";
-    c["limref"] = std::to_string(npuz - 10);
-    c["ncou"] = "3";
-    c["nbi"] = "2";
+    c["limref"] = share(80);
+    c["ncou"] = "6";
+    c["nbi"] = "4";
   } else {
-    c["ncalc"] = "0";
-    c["ntol"] = "2";
+    c["ntol"] = "0";
     c["maxmoves"] = "1e5";
     c["iverb"] = "0";
-    c["nscar"] = "2";
-    c["limref"] = std::to_string(npuz * 180 / 256);
+    c["limref"] = share(70);
     c["ncou"] = "3";
     c["nbi"] = "2";
   }
