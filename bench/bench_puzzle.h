@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "input/readers.h"
 #include "base/random.h"
+#include "input/readers.h"
 
 namespace vq::bench {
 

@@ -5,8 +5,8 @@
 // up to its limit and the final result, with nothing written (Verbosity 0).
 #include <benchmark/benchmark.h>
 
-#include "bench_puzzle.h"
 #include "base/random.h"
+#include "bench_puzzle.h"
 #include "run/run_test.h"
 
 namespace {

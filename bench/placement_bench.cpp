@@ -5,8 +5,8 @@
 // piece count).
 #include <benchmark/benchmark.h>
 
-#include "bench_puzzle.h"
 #include "base/random.h"
+#include "bench_puzzle.h"
 #include "run/run_test.h"
 
 namespace {

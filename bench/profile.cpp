@@ -12,14 +12,14 @@
 #include <ctime>
 #include <string>
 
+#include "base/random.h"
 #include "bench_puzzle.h"
 #include "board/setup.h"
 #include "phases/annealing.h"
 #include "phases/completion.h"
 #include "phases/kicks.h"
 #include "run/driver.h"
-#include "base/random.h"
-#include "search/placement.h"
+#include "run/run_test.h"
 
 namespace {
 
@@ -103,25 +103,21 @@ int main(int argc, char** argv) {
   double c0 = cpu_now();
   if (mode == "placement") {
     for (long i = 0; i < count; ++i) {
-      vq::test_reset(st);
-      ++st.ntest;
-      vq::test_setup(st);
-      vq::placement_phase(st, out);
+      vq::begin_test(st);
+      vq::run_test(st, out);  // the placement phase only: limref is above npuz
       work += st.moves;
     }
   } else if (mode == "kicks") {
     st.cfg.ncalc = 1;
     st.cfg.maxmoves = static_cast<double>(count);
-    vq::test_reset(st);
-    ++st.ntest;
+    vq::begin_test(st);
     vq::test_setup(st);
     vq::complete_board(st, out);
     vq::kick_phase(st, out);
     work = st.moves;
   } else if (mode == "anneal") {
     for (long i = 0; i < count; ++i) {
-      vq::test_reset(st);
-      ++st.ntest;
+      vq::begin_test(st);
       vq::test_setup(st);
       vq::complete_board(st, out);
       vq::annealing_phase(st, out, 2000000.0);

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/random.h"
+#include "base/stop.h"
 #include "board/setup.h"
 #include "harness.h"
 #include "input/readers.h"
-#include "base/random.h"
-#include "base/stop.h"
 #include "support/fake_platform.h"
 
 namespace {

@@ -3,7 +3,9 @@
 // corner 1 at (1, 1), CPU budget 0, 500 moves per test, limref above npuz)
 // and names the exit status with the message on standard error, or, where
 // the input is legal, what the run must do; a legal run ends at the budget
-// check of test 10.
+// check of test 10. The stops for the board size and the piece count keep
+// their own listing line and also name the file and the fault on standard
+// error, with exit status 1.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -98,6 +100,30 @@ std::string square_pieces(int n) {
 
 const char* const kBudgetStop = "CPU time budget spent - STOP";
 
+// A puzzle that cannot be solved as the files describe it: the corners show
+// no two border sides, the pieces listed as border pieces show no border
+// figure while the inner pieces do, and the order list names sides of
+// corner cells that face away from the board. Every variant (lines 2, 6
+// and 9 of the configuration: ipuz ncalc ntol, nch nscar, limref) must run
+// its nine tests to their end and stop at the budget check of test 10.
+void inconsistent_puzzle(Files& f, const char* line2, const char* line6, const char* line9) {
+  f[kCfg] = with_line(with_line(with_line(*f[kCfg], 2, line2), 6, line6), 9, line9);
+  f[kCfg] = with_line(*f[kCfg], 4, "0 2000 1");
+  f[kPcs] =
+      "1 2 3 4\n2 3 4 1\n1 1 2 2\n3 4 1 2\n"                                        // corners
+      "1 2 3 4\n2 2 3 3\n4 4 1 1\n1 3 2 4\n1 2 1 2\n3 4 3 4\n2 2 2 2\n4 3 2 1\n"  // border
+      "0 1 0 2\n0 0 3 4\n0 0 0 0\n1 0 2 0\n";                                        // inner
+  f[kHnt] = "2\n13 2 2 0\n15 3 3 1\n";
+  f[kOrd] =
+      "6\n"
+      "1 1\n1 1 2\n"         // right of (1, 1)
+      "2 2\n1 1 1\n1 1 4\n"  // above and left of (1, 1)
+      "3 1\n4 1 2\n"         // right of (4, 1)
+      "4 2\n4 4 3\n4 4 2\n"  // below and right of (4, 4)
+      "5 1\n1 4 4\n"         // left of (1, 4)
+      "6 3\n2 1 3\n1 2 2\n9 9 1\n";
+}
+
 struct Row {
   const char* name;
   void (*edit)(Files&);
@@ -107,7 +133,23 @@ struct Row {
   const char* message;
   const char* file;  // the file the error message must name (status 1)
   void (*check)(RunResult&) = nullptr;  // further checks of a legal run
+  const char* stop_line = nullptr;  // status 1: the listing's own last line, in place of the message
+  std::string (*warnings)() = nullptr;  // status 0: what standard error must hold (nullptr: nothing)
 };
+
+// The warnings of the inconsistent puzzle: every piece but two inner ones
+// is out of place, so ten lines name a piece each, then one the count of
+// the others.
+std::string inconsistent_warnings() {
+  std::string w;
+  for (int p = 1; p <= 4; ++p)
+    w += "velquor: warning: qzpieces.txt: line " + std::to_string(p) + ": piece " + std::to_string(p) +
+         " is a corner piece (pieces 1 to 4) but does not show the border figure 0 on exactly two adjacent sides\n";
+  for (int p = 5; p <= 10; ++p)
+    w += "velquor: warning: qzpieces.txt: line " + std::to_string(p) + ": piece " + std::to_string(p) +
+         " is a border piece (pieces 5 to 12) but shows the border figure 0 on 0 sides instead of one\n";
+  return w + "velquor: warning: qzpieces.txt: 6 more pieces whose border sides do not fit their place in the file\n";
+}
 
 const Row kRows[] = {
     // missing files: nothing is read, no listing is created
@@ -117,14 +159,16 @@ const Row kRows[] = {
     {"missing order", [](Files& f) { f[kOrd].reset(); }, 1, "cannot open the file", "order.txt"},
     // empty files
     {"empty configuration", [](Files& f) { f[kCfg] = ""; }, 1, "end of file before the title", "config-velquor.txt"},
-    {"empty pieces", [](Files& f) { f[kPcs] = ""; }, 0, "npuz different from nx*ny           0          16", nullptr},
+    {"empty pieces", [](Files& f) { f[kPcs] = ""; }, 1, "0 pieces read, the 4 x 4 board needs 16", "qzpieces.txt",
+     nullptr, " npuz different from nx*ny           0          16"},
     {"empty hints", [](Files& f) { f[kHnt] = ""; }, 1, "end of file before the number of hints", "qzhints.txt"},
     {"empty order", [](Files& f) { f[kOrd] = ""; }, 1, "end of file before the number of order steps", "order.txt"},
     // a last line cut short
     {"configuration without nbi", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 10, "3"); }, 1,
      "end of file before nbi", "config-velquor.txt"},
-    {"last piece with three figures", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 16, "5 3 4"); }, 0,
-     "npuz different from nx*ny          15          16", nullptr},
+    {"last piece with three figures", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 16, "5 3 4"); }, 1,
+     "15 pieces read, the 4 x 4 board needs 16", "qzpieces.txt", nullptr,
+     " npuz different from nx*ny          15          16"},
     {"hint without rotation", [](Files& f) { f[kHnt] = "1\n14 2 2\n"; }, 1, "end of file before a hint rotation",
      "qzhints.txt"},
     {"reference line without side", [](Files& f) { f[kOrd] = with_line(*f[kOrd], 40, "4 3"); }, 1,
@@ -142,8 +186,9 @@ const Row kRows[] = {
     // a letter where a number belongs
     {"letter for ny", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, "4 x"); }, 1, "line 3: cannot read ny",
      "config-velquor.txt"},
-    {"letter in a piece", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 5, "1 0 x 5"); }, 0,
-     "npuz different from nx*ny           4          16", nullptr},
+    {"letter in a piece", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 5, "1 0 x 5"); }, 1,
+     "4 pieces read, the 4 x 4 board needs 16", "qzpieces.txt", nullptr,
+     " npuz different from nx*ny           4          16"},
     {"letter for a hint row", [](Files& f) { f[kHnt] = "1\n14 2 b 3\n"; }, 1, "line 2: cannot read a hint row",
      "qzhints.txt"},
     {"letter for a reference count", [](Files& f) { f[kOrd] = with_line(*f[kOrd], 2, "1 x"); }, 1,
@@ -194,9 +239,10 @@ const Row kRows[] = {
        f[kPcs] = square_pieces(16);
      },
      0, "  Size nx*ny" "                   " "          16          16", nullptr},
-    {"ny 17", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, "4 17"); }, 0,
-     "\n   Too large size > 16           4          17\n", nullptr,
-     [](RunResult& r) { EXPECT_EQ(r.listing().find("Size nx*ny"), std::string::npos); }},
+    {"ny 17", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, "4 17"); }, 1,
+     "line 3: board size 4 x 17 is larger than 16 x 16", "config-velquor.txt",
+     [](RunResult& r) { EXPECT_EQ(r.listing().find("Size nx*ny"), std::string::npos); },
+     "   Too large size > 16           4          17"},
     // figures
     {"figure 30", [](Files& f) { f[kPcs] = with_line(*f[kPcs], 16, "5 3 30 3"); }, 1,
      "piece 16 side 3: figure 30 is outside 0..29", "qzpieces.txt"},
@@ -267,7 +313,8 @@ const Row kRows[] = {
        EXPECT_EQ(r.listing(), b.listing());
      }},
     {"binary configuration", [](Files& f) { f[kCfg] = binary_blob(); }, 1, "cannot read", "config-velquor.txt"},
-    {"binary pieces", [](Files& f) { f[kPcs] = binary_blob(); }, 0, "npuz different from nx*ny", nullptr},
+    {"binary pieces", [](Files& f) { f[kPcs] = binary_blob(); }, 1, "0 pieces read", "qzpieces.txt", nullptr,
+     " npuz different from nx*ny           0          16"},
     {"binary hints", [](Files& f) { f[kHnt] = binary_blob(); }, 1, "cannot read", "qzhints.txt"},
     {"binary order", [](Files& f) { f[kOrd] = binary_blob(); }, 1, "cannot read", "order.txt"},
     {"10 MB title", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 1, std::string(10 << 20, 'x')); }, 0,
@@ -283,6 +330,20 @@ const Row kRows[] = {
      0, nullptr, nullptr},
     {"10 MB number", [](Files& f) { f[kCfg] = with_line(*f[kCfg], 3, std::string(10 << 20, '7') + " 4"); }, 1,
      "line 3: cannot read nx", "config-velquor.txt"},
+    // an inconsistent puzzle is warned about and runs to the budget stop on
+    // every path
+    {"inconsistent: placement search only", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "99"); }, 0,
+     nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
+    {"inconsistent: placement search, then the later phases",
+     [](Files& f) { inconsistent_puzzle(f, "1 0 2", "1 2", "1"); }, 0, nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
+    {"inconsistent: random corner", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "5 2", "99"); }, 0, nullptr,
+     nullptr, nullptr, nullptr, inconsistent_warnings},
+    {"inconsistent: no corner fixed", [](Files& f) { inconsistent_puzzle(f, "1 0 2", "0 2", "1"); }, 0, nullptr,
+     nullptr, nullptr, nullptr, inconsistent_warnings},
+    {"inconsistent: later phases directly", [](Files& f) { inconsistent_puzzle(f, "1 1 2", "1 2", "99"); }, 0,
+     nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
+    {"inconsistent: later phases directly, kick length 2",
+     [](Files& f) { inconsistent_puzzle(f, "1 2 0", "5 2", "99"); }, 0, nullptr, nullptr, nullptr, nullptr, inconsistent_warnings},
 };
 
 TEST(BadInput, Catalogue) {
@@ -299,7 +360,12 @@ TEST(BadInput, Catalogue) {
       EXPECT_EQ(e.find('\n') + 1, e.size()) << e;
       EXPECT_EQ(e.rfind(std::string("velquor: ") + row.file + ": ", 0), 0u) << e;
       EXPECT_NE(e.find(row.message), std::string::npos) << e;
-      if (r.has_listing()) {
+      if (row.stop_line) {
+        const std::string& l = r.listing();
+        const std::string want = std::string(row.stop_line) + "\n";
+        EXPECT_GE(l.size(), want.size());
+        EXPECT_EQ(l.substr(l.size() - want.size()), want);
+      } else if (r.has_listing()) {
         // and the same fault on the listing, as its last line
         std::string msg = e.substr(9, e.size() - 10);
         const std::string& l = r.listing();
@@ -309,7 +375,7 @@ TEST(BadInput, Catalogue) {
         EXPECT_EQ(row.message, std::string("cannot open the file"));
       }
     } else {
-      EXPECT_EQ(r.pf.errors, "");
+      EXPECT_EQ(r.pf.errors, row.warnings ? row.warnings() : "");
       const char* want = row.message ? row.message : kBudgetStop;
       EXPECT_NE(r.listing().find(want), std::string::npos) << want;
       if (!row.message) {
@@ -363,61 +429,6 @@ TEST(BadInput, ListingFailures) {
     run(r, base_files());
     EXPECT_EQ(r.status, 1) << after;
     EXPECT_EQ(r.pf.errors, "velquor: cannot write to the listing kerbolta.imp\n") << after;
-  }
-}
-
-}  // namespace
-}  // namespace vq
-
-namespace vq {
-namespace {
-
-// A puzzle that cannot be solved as the files describe it: the corners show
-// no two border sides, the pieces listed as border pieces show no border
-// figure while the inner pieces do, and the order list names sides of
-// corner cells that face away from the board. Every variant must run its
-// nine tests to their end and stop at the budget check of test 10.
-TEST(BadInput, InconsistentPuzzleStopsAtBudget) {
-  struct Variant {
-    const char* name;
-    const char* line2;  // ipuz ncalc ntol
-    const char* line6;  // nch nscar
-    const char* line9;  // limref
-  };
-  const Variant variants[] = {
-      {"placement search only", "1 0 2", "1 2", "99"},
-      {"placement search, then the later phases", "1 0 2", "1 2", "1"},
-      {"random corner", "1 0 2", "5 2", "99"},
-      {"no corner fixed", "1 0 2", "0 2", "1"},
-      {"later phases directly", "1 1 2", "1 2", "99"},
-      {"later phases directly, kick length 2", "1 2 0", "5 2", "99"},
-  };
-  const std::string pieces =
-      "1 2 3 4\n2 3 4 1\n1 1 2 2\n3 4 1 2\n"                                        // corners
-      "1 2 3 4\n2 2 3 3\n4 4 1 1\n1 3 2 4\n1 2 1 2\n3 4 3 4\n2 2 2 2\n4 3 2 1\n"  // border
-      "0 1 0 2\n0 0 3 4\n0 0 0 0\n1 0 2 0\n";                                        // inner
-  const std::string order =
-      "6\n"
-      "1 1\n1 1 2\n"         // right of (1, 1)
-      "2 2\n1 1 1\n1 1 4\n"  // above and left of (1, 1)
-      "3 1\n4 1 2\n"         // right of (4, 1)
-      "4 2\n4 4 3\n4 4 2\n"  // below and right of (4, 4)
-      "5 1\n1 4 4\n"         // left of (1, 4)
-      "6 3\n2 1 3\n1 2 2\n9 9 1\n";
-  for (const Variant& v : variants) {
-    SCOPED_TRACE(v.name);
-    Files f = base_files();
-    f[kCfg] = with_line(with_line(with_line(*f[kCfg], 2, v.line2), 6, v.line6), 9, v.line9);
-    f[kCfg] = with_line(*f[kCfg], 4, "0 2000 1");
-    f[kPcs] = pieces;
-    f[kHnt] = "2\n13 2 2 0\n15 3 3 1\n";
-    f[kOrd] = order;
-    RunResult r;
-    run(r, f);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.pf.errors, "");
-    EXPECT_EQ(r.st->ntest, 10);
-    EXPECT_NE(r.listing().find(kBudgetStop), std::string::npos);
   }
 }
 

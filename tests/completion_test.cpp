@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "phases/completion.h"
 #include "base/random.h"
+#include "phases/completion.h"
 #include "support/solved_board.h"
 #include "support/state_fixture.h"
 

@@ -123,9 +123,10 @@ enum class End { kBudget, kSolved, kTooLarge, kRefused };
 const char* const kEndName[] = {"budget stop", "solved", "too large", "refused"};
 
 End end_of(const Outcome& r) {
+  // the size stop keeps its listing line and exits 1, like a refused value
+  if (r.listing.find("  Too large size > 16") != std::string::npos) return End::kTooLarge;
   if (r.status == 1) return End::kRefused;
   if (r.console_reads == 1) return End::kSolved;
-  if (r.listing.find("  Too large size > 16") != std::string::npos) return End::kTooLarge;
   return End::kBudget;
 }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <sstream>
 
+#include "base/random.h"
 #include "phases/annealing.h"
 #include "phases/kicks.h"
 #include "phases/moves.h"
-#include "base/random.h"
 #include "support/solved_board.h"
 #include "support/state_fixture.h"
 
@@ -331,22 +331,30 @@ TEST_F(PhaseTest, KickJudgement) {
   }
 }
 
-// A move that finds no partner within the bound on partner draws is given
-// up and the kick starts a new move: one border piece movable, every
-// partner draw hits its own slot (never counted).
-TEST_F(PhaseTest, KickEndlessBorderPartnerSearchIsBounded) {
+// A solved 4x4 board whose only movable piece, in slot 16, sits turned
+// wrong in the border cell (2,1): every partner draw of its border swap
+// hits its own slot (never counted).
+void only_movable_piece_in_a_border_cell(PhaseTest& t) {
+  State& st = t.st;
+  Board& b = t.b;
   make_solved(st, 4, 4);
   // make (2,1) hold slot 16, then fix every other slot
-  int s = slot(2, 1), last = 16;
+  int s = t.slot(2, 1), last = 16;
   int pa = b.nboard[2][1], pb = b.nboard[b.ixs[last]][b.iys[last]];
   std::swap(b.islot[pa], b.islot[pb]);
   std::swap(b.ixs[s], b.ixs[last]);
   std::swap(b.iys[s], b.iys[last]);
   for (int k = 1; k <= 4; ++k) std::swap(b.nz[s][k], b.nz[last][k]);
-  ASSERT_EQ(slot(2, 1), 16);
+  ASSERT_EQ(t.slot(2, 1), 16);
   turn_row(b.nz[16], b.nz[16], 2);
-  score();
+  t.score();
   st.nfixed = 15;
+}
+
+// A move that finds no partner within the bound on partner draws is given
+// up and the kick starts a new move.
+TEST_F(PhaseTest, KickEndlessBorderPartnerSearchIsBounded) {
+  only_movable_piece_in_a_border_cell(*this);
   st.cfg.ncalc = 1;
   st.cfg.maxmoves = 3.0;
   st.iseed = 31;
@@ -356,6 +364,32 @@ TEST_F(PhaseTest, KickEndlessBorderPartnerSearchIsBounded) {
   // two move attempts of 1 + 100000 draws each; the third move ends the phase
   EXPECT_EQ(st.iseed, seed_after(31, 2 * 100001));
   EXPECT_EQ(st.moves, 3.0);
+}
+
+// No phase spins: when every move is given up at the bound on partner
+// draws, the 100th such move in a row ends the phase as its move limit
+// would (annealing: its closing line, then the kicks; kicks: the final
+// result), instead of 200000 moves of 100000 draws each.
+TEST_F(PhaseTest, PhasesEndAfterAHundredMovesGivenUpInARow) {
+  only_movable_piece_in_a_border_cell(*this);
+  const std::string snap = board_text(st, b);
+  st.cfg.ncalc = 0;
+  st.cfg.iverb = 0;
+  st.nmov = 1;
+  st.lmov[1] = b.nboard[2][1];
+  st.ntest = 4;
+  st.iseed = 31;
+  EXPECT_EQ(annealing_phase(st, out), PhaseEnd::kDone);
+  EXPECT_EQ(st.moves, 100.0);
+  // per move: the first piece, then 100000 partner draws
+  EXPECT_EQ(st.iseed, seed_after(31, 100 * 100001));
+  EXPECT_EQ(pf.listing(), "   edges,...   0     4  \n");
+  EXPECT_EQ(pf.console, "   edges,...   0     4  \n");
+  EXPECT_EQ(kick_phase(st, out), PhaseEnd::kDone);
+  EXPECT_EQ(st.movlim, 200000.0);
+  EXPECT_EQ(st.moves, 100.0);
+  EXPECT_EQ(st.iseed, seed_after(31, 2 * 100 * 100001));
+  EXPECT_EQ(board_text(st, b), snap);
 }
 
 // Kick lengths for ncalc >= 2: INT(r * nkmax * frem) + 1, at most nkmax.
@@ -369,6 +403,9 @@ TEST_F(PhaseTest, KickLengthIsCappedAtTheLargestKick) {
       {739806647, 2, 2},  // r = 1.0: INT(2) + 1 = 3, capped to 2
       {739806647, 5, 5},
       {1, 5, 1},          // r = 7.8e-6
+      // the largest ncalc: r * ncalc is 2^31 in single precision, which is
+      // cut to ncalc before it becomes an integer
+      {739806647, INT32_MAX, INT32_MAX},
   };
   for (const auto& c : cases) {
     one_wrong_piece();

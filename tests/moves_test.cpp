@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "phases/moves.h"
 #include "base/random.h"
+#include "phases/moves.h"
 #include "support/solved_board.h"
 
 namespace vq {

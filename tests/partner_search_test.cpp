@@ -24,7 +24,7 @@ PartnerSearch plain_search(State& st, int n, MoveKind kind, int s1, int x1, int 
   int count = 0;
   for (int draws = 1;; ++draws) {
     s2 = slot_of(random_index(st, n));
-    if (draws >= kMaxPartnerDraws) return PartnerSearch::kGiveUp;
+    if (draws >= kMaxPartnerDraws) return PartnerSearch::kDrawBound;
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
     if (kind == kInnerSwap) {
       if (taken(s2)) continue;
@@ -90,7 +90,7 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
   for (int p = 1; p <= c.nbord; ++p) inner_lone.push_back(p);  // one inner piece, border ones
   corners_inner = {2, c.nbord + 2, 9, c.nbord + 5};
   piece_sets = {all, border_lone, inner_lone, corners_inner, {5}, {c.nbord + 1}, {1, 2}, {6, 1, c.nbord + 4}};
-  int ends[3] = {};
+  int ends[4] = {};
   for (const auto& set : piece_sets) {
     st.nmov = static_cast<int>(set.size());
     for (int i = 0; i < st.nmov; ++i) st.lmov[i + 1] = set[static_cast<size_t>(i)];
@@ -127,6 +127,7 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
   EXPECT_GT(ends[static_cast<int>(PartnerSearch::kFound)], 0);
   EXPECT_GT(ends[static_cast<int>(PartnerSearch::kGiveUp)], 0);
   EXPECT_GT(ends[static_cast<int>(PartnerSearch::kNoInnerPartner)], 0);
+  EXPECT_GT(ends[static_cast<int>(PartnerSearch::kDrawBound)], 0);
 }
 
 }  // namespace

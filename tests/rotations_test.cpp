@@ -41,9 +41,9 @@ std::vector<CellPiece> scrambled_solution(int nx, int ny, int figures, std::mt19
 
 TEST(Rotations, FindsTheSolutionOfSolvedBoards) {
   std::mt19937 rng(7);
-  const int sizes[][3] = {{2, 2, 1}, {3, 3, 2}, {4, 4, 3}, {8, 8, 4}, {16, 16, 5}, {16, 16, 22}, {5, 11, 2}};
+  const int sizes[][3] = {{2, 2, 1}, {3, 3, 2}, {4, 4, 3}, {8, 8, 4}, {16, 16, 1}, {16, 16, 2}, {16, 16, 3}, {16, 16, 5}, {16, 16, 22}, {5, 11, 2}};
   for (const auto& s : sizes)
-    for (int rep = 0; rep < 5; ++rep) {
+    for (int rep = 0; rep < 10; ++rep) {
       std::vector<CellPiece> cells = scrambled_solution(s[0], s[1], s[2], rng);
       tools::RotationSearch r = best_rotations(s[0], s[1], cells);
       EXPECT_EQ(r.score.matched, r.score.total) << s[0] << "x" << s[1] << " figures " << s[2] << " rep " << rep;

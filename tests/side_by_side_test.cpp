@@ -6,32 +6,16 @@
 #include <vector>
 
 #include "run/driver.h"
-#include "support/puzzle_files.h"
+#include "support/reviewed_runs.h"
 
 namespace vq {
 namespace {
 
-struct Case {
-  const char* dir;
-  LocalTime now;
-  double cpu;
-};
-
 TEST(SideBySide, ConcurrentRunsGiveTheirOwnListings) {
-  const Case runs[] = {
-      {"placement4", LocalTime{2026, 12, 18, 9, 30, 15}, 0.0},
-      {"placement5", LocalTime{2026, 12, 18, 9, 30, 15}, 0.0},
-      {"direct_solved", LocalTime{2026, 12, 18, 10, 20, 30}, 1.0},
-      {"kicks_next", LocalTime{2026, 12, 18, 10, 20, 30}, 1.0},
-  };
-  std::vector<testing::FakePlatform> pfs(std::size(runs));
+  const auto& runs = testing::kReviewedRuns;
+  std::vector<testing::FakePlatform> pfs;
+  for (const testing::ReviewedRun& run : runs) pfs.push_back(testing::platform_for(run));
   std::vector<int> status(std::size(runs), -1);
-  for (size_t i = 0; i < std::size(runs); ++i) {
-    testing::load_puzzle(pfs[i], runs[i].dir);
-    pfs[i].now = runs[i].now;
-    pfs[i].cpu = runs[i].cpu;
-    pfs[i].cpu_step = 0.25;
-  }
   std::vector<std::thread> threads;
   for (size_t i = 0; i < std::size(runs); ++i)
     threads.emplace_back([&, i] { status[i] = run_program(pfs[i]); });

@@ -24,18 +24,20 @@ TEST(StartUp, SizeStop) {
   FakePlatform pf;
   pf.now = fixed_time();
   testing::load_puzzle(pf, "size-stop");
-  EXPECT_EQ(run_program(pf), 0);
+  EXPECT_EQ(run_program(pf), 1);
   testing::expect_matches_file(pf.listing(), "size-stop/expected-listing.txt");
   EXPECT_EQ(pf.console, "");
+  EXPECT_EQ(pf.errors, "velquor: config-velquor.txt: line 4: board size 17 x 4 is larger than 16 x 16\n");
 }
 
 TEST(StartUp, CountStop) {
   FakePlatform pf;
   pf.now = fixed_time();
   testing::load_puzzle(pf, "count-stop");
-  EXPECT_EQ(run_program(pf), 0);
+  EXPECT_EQ(run_program(pf), 1);
   testing::expect_matches_file(pf.listing(), "count-stop/expected-listing.txt");
   EXPECT_EQ(pf.console, "\n Searching for the puzzle   17\n\n");
+  EXPECT_EQ(pf.errors, "velquor: qzpieces.txt: 17 pieces read, the 4 x 4 board needs 16\n");
 }
 
 // The listing and console up to the first test.
@@ -59,7 +61,7 @@ TEST(StartUp, ListingIsReplaced) {
   pf.now = fixed_time();
   testing::load_puzzle(pf, "size-stop");
   pf.written["kerbolta.imp"] = "old contents\n";
-  EXPECT_EQ(run_program(pf), 0);
+  EXPECT_EQ(run_program(pf), 1);
   EXPECT_EQ(pf.listing().find("old contents"), std::string::npos);
 }
 

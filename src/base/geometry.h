@@ -1,48 +1,83 @@
-// Geometry of the board model: sides and their opposites, quarter turns of
-// a piece into a slot, the orientation of a corner piece and the kind of a
-// cell by its position.
+// Geometry of the board model, each piece of it in one place: sides and
+// their opposites, quarter turns, the neighbours of a cell, the rotation of
+// a piece into a slot and its placement into the next slot, the
+// orientation of a corner piece and the kind of a cell by its position.
 #pragma once
 
 #include "base/state.h"
 
 namespace vq {
 
-// Row s of nz := the sides of piece p turned by r quarter turns clockwise.
-// Any r outside 0..3 leaves the row unchanged.
-inline void rotate_into_slot(State& st, Board& b, int p, int s, int r) {
-  if (r < 0 || r > 3) return;
-  for (int k = 1; k <= 4; ++k) b.nz[s][k] = st.nzp[p][((k - 1 - r + 4) & 3) + 1];
-}
-inline void rotate_into_slot(State& st, int p, int s, int r) { rotate_into_slot(st, st.work, p, s, r); }
+// The side `steps` quarter turns clockwise from side `side` (steps may be
+// negative).
+inline constexpr int side_after(int side, int steps) { return ((side - 1 + steps) & 3) + 1; }
+
+// Side of a piece that lies on board side `side` when the piece is turned
+// by `rot` quarter turns clockwise: ((side - 1 - rot) mod 4) + 1.
+inline constexpr int turned_side(int side, int rot) { return side_after(side, -rot); }
+
+// Quarter turns clockwise (0..3) that bring side `from` of a piece onto
+// board side `to`.
+inline constexpr int quarter_turns(int from, int to) { return (to - from) & 3; }
+
+// The side across: 1 <-> 3, 2 <-> 4.
+inline int opposite(int s) { return s < 3 ? s + 2 : s - 2; }
 
 // Column and row steps to the neighbour across side k.
 inline constexpr int kNeighbourDx[5] = {0, 0, 1, 0, -1};
 inline constexpr int kNeighbourDy[5] = {0, -1, 0, 1, 0};
 
-// The side across: 1 <-> 3, 2 <-> 4.
-inline int opposite(int s) { return s < 3 ? s + 2 : s - 2; }
+// Calls f(k, xn, yn) for the neighbour (xn, yn) across each side k of cell
+// (x, y) that lies on an nx x ny board, in the order of the sides 1..4.
+template <class F>
+inline void for_each_neighbour(int nx, int ny, int x, int y, F&& f) {
+  if (y > 1) f(1, x, y - 1);
+  if (x < nx) f(2, x + 1, y);
+  if (y < ny) f(3, x, y + 1);
+  if (x > 1) f(4, x - 1, y);
+}
 
-inline void opposite_sides(const int32_t in[5], int32_t out[5]) {
-  for (int k = 1; k <= 4; ++k) out[k] = opposite(in[k]);
+// Side of cell (x1, y1) that faces the adjacent cell (x2, y2).
+inline int side_towards(int x1, int y1, int x2, int y2) {
+  return y2 < y1 ? 1 : x2 > x1 ? 2 : y2 > y1 ? 3 : 4;
+}
+
+// Row s of nz := the sides of piece p turned by r quarter turns clockwise.
+// Any r outside 0..3 leaves the row unchanged.
+inline void rotate_into_slot(const Puzzle& pz, Board& b, int p, int s, int r) {
+  if (r < 0 || r > 3) return;
+  for (int k = 1; k <= 4; ++k) b.nz[s][k] = pz.nzp[p][turned_side(k, r)];
+}
+inline void rotate_into_slot(State& st, int p, int s, int r) { rotate_into_slot(st, st.work, p, s, r); }
+
+// Puts piece p on cell (col, row) of the working board into the next slot,
+// turned by r quarter turns clockwise: the one way every phase places a
+// piece.
+inline void place_piece(State& st, int p, int col, int row, int r) {
+  Board& b = st.work;
+  const int s = b.npl + 1;
+  b.islot[p] = s;
+  b.nboard[col][row] = p;
+  b.ixs[s] = col;
+  b.iys[s] = row;
+  b.npl = s;
+  rotate_into_slot(st, b, p, s, r);
 }
 
 // First side s (1..4) such that sides s and s+1 (4 -> 1) of piece p both show
 // figure 0, or 0 when there is none.
-inline int corner_pair(const State& st, int p) {
-  for (int k = 1; k <= 4; ++k) {
-    int k2 = k < 4 ? k + 1 : 1;
-    if (st.nzp[p][k] == 0 && st.nzp[p][k2] == 0) return k;
-  }
+inline int corner_pair(const Puzzle& pz, int p) {
+  for (int k = 1; k <= 4; ++k)
+    if (pz.nzp[p][k] == 0 && pz.nzp[p][side_after(k, 1)] == 0) return k;
   return 0;
 }
 
-// Rotation that turns the border sides of corner c to the top and the left;
-// `keep` (the last rotation used) when the piece has no two adjacent border
-// sides.
-inline int orient_corner(const State& st, int c, int keep) {
-  static constexpr int kRot[5] = {0, 3, 2, 1, 0};  // pair (1,2) (2,3) (3,4) (4,1)
-  int k = corner_pair(st, c);
-  return k == 0 ? keep : kRot[k];
+// Rotation that turns the border sides of corner c to the top and the left
+// (its pair onto sides 4 and 1); `keep` (the last rotation used) when the
+// piece has no two adjacent border sides.
+inline int orient_corner(const Puzzle& pz, int c, int keep) {
+  const int k = corner_pair(pz, c);
+  return k == 0 ? keep : quarter_turns(k, 4);
 }
 
 // Cell kind by position.

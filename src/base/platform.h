@@ -21,6 +21,8 @@ class LineSink {
  public:
   virtual ~LineSink() = default;
   virtual bool write(std::string_view line) = 0;
+  // Hands what was written so far to the file; false on failure.
+  virtual bool flush() { return true; }
   virtual bool close() = 0;
 };
 
@@ -39,9 +41,20 @@ class Platform {
   // Replaces the file with the given contents atomically: readers see the
   // old file or the whole new one, never a part. False on failure.
   virtual bool replace_file(const std::string& name, std::string_view contents) = 0;
-  // Seconds of a steady wall clock from any fixed origin. Only measures how
-  // long the phases take (velquor bench); it never changes what a run does.
+  // Seconds of a steady wall clock from any fixed origin: how long the
+  // phases take (velquor bench) and the time limit of a run (--time-limit).
+  // A platform without one keeps the default, a clock that stands still.
   virtual double wall_seconds() { return 0.0; }
+  // CPU time of the calling thread, for a solver that runs beside others in
+  // one process; by default the process CPU time.
+  virtual double thread_cpu_seconds() { return cpu_seconds(); }
+  // Shows `text` as a status line on standard error, in place of the one
+  // shown before; an empty text clears it. Only on a terminal: returns
+  // false, writing nothing, when standard error is not one.
+  virtual bool status_write(std::string_view text) {
+    (void)text;
+    return false;
+  }
 };
 
 }  // namespace vq

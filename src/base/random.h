@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "base/state.h"
 #include "base/platform.h"
+#include "base/state.h"
 
 namespace vq {
 

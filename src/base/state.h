@@ -133,28 +133,32 @@ struct Board {
 
 // Matched and mismatched shared sides of a board (board/edge_count.h).
 struct EdgeCounts {
-  int32_t matched = 0;
-  int32_t mismatched = 0;
+  int32_t matched = 0;     // shared sides whose two figures are equal
+  int32_t mismatched = 0;  // shared sides whose figures differ
 };
 
 // Class lists: element 0 holds the count, 1..count the members.
 using ClassLists = int32_t[kClasses][kRows + 1];
 
-// One saved search level (level 0 holds the set-up state of the test): a
-// copy of the live working state, restored by a backtrack to the level.
+// One saved search level (level 0 holds the set-up state of the test): the
+// live working state as it was saved, restored by a backtrack to the level.
+// The cells are not kept: they follow from the slots. Every slot carries the
+// stamp of the placement that filled it, so a save or a restore copies only
+// the slots after the ones both sides share (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // the working board's slots, cells and rows (Board)
-  int32_t ixs[kRows + 1];
-  int32_t iys[kRows + 1];
-  int32_t nz[kRows + 1][5];
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot)
+  int32_t ixs[kRows + 1];       // column of slot s
+  int32_t iys[kRows + 1];       // row of slot s
+  int32_t nz[kRows + 1][5];     // rotated sides of slot s
+  int32_t piece[kRows + 1];     // piece in the cell of slot s
+  uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
   ClassLists lwork;             // the working class lists
-  int32_t nboard[kMaxSide + 1][kMaxSide + 1];
   int32_t nscl, jscl;           // the scarce list: length and next entry
-  int32_t iscl[kScarceCap + 1];
-  int32_t kscl[kScarceCap + 1];
+  int32_t iscl[kScarceCap + 1]; // slot of scarce entry j
+  int32_t kscl[kScarceCap + 1]; // side of scarce entry j
 };
 
 // Record of one removal of a piece from the working class lists, enough to
@@ -214,7 +218,10 @@ struct PhaseTally {
   double seconds = 0;
 };
 struct RunTally {
-  PhaseTally placement, completion, annealing, kicks;
+  PhaseTally placement;   // placement cycles
+  PhaseTally completion;  // completed boards
+  PhaseTally annealing;   // annealing moves
+  PhaseTally kicks;       // kick moves
 };
 
 // What start-up reads and builds; nothing changes it afterwards.
@@ -231,7 +238,7 @@ struct Puzzle {
   int32_t pclass[kRows + 1][kClasses + 1];  // classes of lclass holding piece p (count in [p][0])
 
   // hints and order list
-  int32_t nhint;                                    // hints
+  int32_t nhint;                                    // hints given by the hint file
   int32_t ihp[kMaxHints + 1];                       // piece of hint h
   int32_t ihx[kMaxHints + 1], ihy[kMaxHints + 1];   // its cell
   int32_t ihr[kMaxHints + 1];                       // its rotation
@@ -254,7 +261,7 @@ struct RunData {
   int32_t lseed[kMaxTests + 1]; // seed at the start of test t
   SeedIndex seeds;              // index over lseed, to find a repeated seed at once
   float cpu0;                   // CPU seconds at start-up
-  int32_t icont;                // the number typed after a solution: read and not used
+  int32_t icont;                // the answer typed after a solution; unused: the driver reads the line and drops it
   int32_t maxedg;               // best matched count of the later phases in the run ("Max edges attained")
   int64_t nbrec;                // best boards recorded by the placement passes in the run
   RunTally tally;               // work and time of each kind of phase (velquor bench)
@@ -263,12 +270,18 @@ struct RunData {
   // a test whose placement adds nothing works on the one kept from before.
   Board best;
   LevelRecord lvsave[kMaxOrder + 1];  // saved search levels 0..257, stamped with their test
+  uint64_t nstamp;              // placements stamped so far (slot stamps never repeat)
 };
 
 // What one test or one of its phases works on.
 struct TestData {
   Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
   ClassLists lwork;    // working class lists: the pieces still free, by class
+  // Slots 1..wvalid of the working board as the placement search filled
+  // them, with the stamp of each placement (0 outside the placement phase;
+  // see LevelRecord).
+  int32_t wvalid;
+  uint64_t wstamp[kRows + 1];
 
   // scarce list: empty neighbours found scarce, filled before the order list
   int32_t nscl;                  // entries
@@ -300,17 +313,17 @@ struct TestData {
   // placement pass, and built again into the same list by the completion
   // for each corner and border cell.
   int32_t lcand[kRows + 1];
-  int32_t ncand;
+  int32_t ncand;            // candidates in lcand
   int32_t lrej[kRows + 1];  // pieces the pass tried and rejected, lrej(1..nrej)
-  int32_t nrej;
+  int32_t nrej;             // rejected pieces in lrej
   int32_t ncur;             // the piece being placed (pass, completion)
   int32_t kedge;            // side of ncur turned towards the first constraint
 
   // later phases
   int32_t lfree[kRows + 1];  // pieces not on the working board, ascending, lfree(1..nfree)
-  int32_t nfree;
+  int32_t nfree;             // pieces in lfree
   int32_t lmov[kRows + 1];   // pieces added by the completion, in order; the annealing moves only these
-  int32_t nmov;
+  int32_t nmov;              // pieces in lmov
   int32_t nbad;              // mismatched sides of the last board count (board report, recount)
   int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
   float pworse;              // probability of keeping a worse move or kick, falling to 0
@@ -333,6 +346,10 @@ struct TestData {
   // final result
   int32_t lfinal[kMaxSide + 1][kMaxSide + 1];  // labels of the best board's pieces by cell, 0 = empty
   int32_t nwell;                               // well placed pieces left after the removal of bad pieces
+
+  // moves given up at the partner-draw bound since the last move carried
+  // out, in the current later phase; 100 in a row end the phase
+  int32_t ngiveup;
 };
 
 struct State : Puzzle, RunData, TestData {};

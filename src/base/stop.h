@@ -11,9 +11,11 @@ struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// An orderly stop whose message has already been written.
+// A stop whose message has already been written to the listing; a stop for
+// faulty input also names the file and the fault for standard error.
 struct RunStop {
   int status;
+  std::string error;  // without the "velquor: " prefix; empty for an orderly stop
 };
 
 }  // namespace vq

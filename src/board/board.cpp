@@ -34,8 +34,8 @@ void restore_to_classes(State& st, int p, const ClassRemoval& undo) {
   }
 }
 
-void copy_classes(const State& st, const ClassLists& from, ClassLists& to) {
-  for (int ic = 0; ic < st.nclass; ++ic) std::copy_n(from[ic], from[ic][0] + 1, to[ic]);
+void copy_classes(const Puzzle& pz, const ClassLists& from, ClassLists& to) {
+  for (int ic = 0; ic < pz.nclass; ++ic) std::copy_n(from[ic], from[ic][0] + 1, to[ic]);
 }
 
 }  // namespace vq

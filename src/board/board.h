@@ -1,6 +1,6 @@
-// Shared operations on the board model: the standard placement, the working
-// class lists and board copies. The geometry (rotations, sides, cell kinds)
-// is in base/geometry.h.
+// Shared operations on the board model: the working class lists and board
+// copies. The geometry (rotations, sides, neighbours, cell kinds) and the
+// placement of a piece into the next slot are in base/geometry.h.
 #pragma once
 
 #include <algorithm>
@@ -10,18 +10,6 @@
 
 namespace vq {
 
-// Standard placement of piece p at (col, row) into the next slot.
-inline void place_piece(State& st, int p, int col, int row, int r) {
-  Board& b = st.work;
-  int s = b.npl + 1;
-  b.islot[p] = s;
-  b.nboard[col][row] = p;
-  b.ixs[s] = col;
-  b.iys[s] = row;
-  b.npl = s;
-  rotate_into_slot(st, b, p, s, r);
-}
-
 // Takes piece p out of every working class list; the other members keep
 // their order. When `undo` is given it records where p was.
 void remove_from_classes(State& st, int p, ClassRemoval* undo = nullptr);
@@ -29,7 +17,7 @@ void remove_from_classes(State& st, int p, ClassRemoval* undo = nullptr);
 void restore_to_classes(State& st, int p, const ClassRemoval& undo);
 
 // Copies the class lists (counts and members 1..count of the classes in use).
-void copy_classes(const State& st, const ClassLists& from, ClassLists& to);
+void copy_classes(const Puzzle& pz, const ClassLists& from, ClassLists& to);
 
 // Copies the live part of a board record (a Board or a level record):
 // piece-to-slot index of pieces 1..npuz, slots 1..npl, the nx x ny cells.

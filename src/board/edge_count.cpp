@@ -22,18 +22,4 @@ void edge_count(int32_t& matched, int32_t& mismatched, const Board& b, int nx, i
   mismatched = (mismatched + 2 * bad) / 2;
 }
 
-void cell_edge_count(int x, int y, int32_t& matched, int32_t& mismatched, const Board& b, int nx, int ny) {
-  int p = b.nboard[x][y];
-  if (p == 0) return;
-  const int32_t* a = b.nz[b.islot[p]];
-  auto cmp = [&](int xn, int yn, int k, int kn) {
-    if (b.nboard[xn][yn] == 0) return;
-    if (a[k] == side_figure(b, xn, yn, kn)) ++matched; else ++mismatched;
-  };
-  if (y > 1) cmp(x, y - 1, 1, 3);
-  if (x < nx) cmp(x + 1, y, 2, 4);
-  if (y < ny) cmp(x, y + 1, 3, 1);
-  if (x > 1) cmp(x - 1, y, 4, 2);
-}
-
 }  // namespace vq

@@ -1,6 +1,7 @@
 // Matched and mismatched shared sides of a board or of one cell.
 #pragma once
 
+#include "base/geometry.h"
 #include "base/state.h"
 
 namespace vq {
@@ -20,8 +21,20 @@ inline EdgeCounts board_edges(const Config& c, const Board& b) {
 }
 
 // Occupied neighbours of (x, y) whose facing figure equals (matched) or
-// differs from (mismatched) the figure the piece in (x, y) shows them.
-void cell_edge_count(int x, int y, int32_t& matched, int32_t& mismatched, const Board& b, int nx, int ny);
+// differs from (mismatched) the figure the piece in (x, y) shows them; adds
+// to the counters. Nothing for an empty cell.
+inline void cell_edge_count(int x, int y, int32_t& matched, int32_t& mismatched, const Board& b, int nx, int ny) {
+  const int p = b.nboard[x][y];
+  if (p == 0) return;
+  const int32_t* a = b.nz[b.islot[p]];
+  for_each_neighbour(nx, ny, x, y, [&](int k, int xn, int yn) {
+    if (b.nboard[xn][yn] == 0) return;
+    if (a[k] == side_figure(b, xn, yn, opposite(k)))
+      ++matched;
+    else
+      ++mismatched;
+  });
+}
 
 // Mismatched count of one cell (0 for an empty cell).
 inline int cell_bad(const Board& b, int x, int y, int nx, int ny) {

@@ -1,7 +1,7 @@
 #include "board/setup.h"
 
-#include "board/board.h"
 #include "base/random.h"
+#include "board/board.h"
 
 namespace vq {
 
@@ -25,15 +25,9 @@ void test_setup(State& st) {
   for (int x = 1; x <= c.nx; ++x)
     for (int y = 1; y <= c.ny; ++y) b.nboard[x][y] = st.nbfix[x][y];
   if (c.nch == 5) {
-    int corner = random_index(st, 4);
-    int s = st.nfixed + 1;
-    b.islot[corner] = s;
-    b.ixs[s] = 1;
-    b.iys[s] = 1;
-    b.nboard[1][1] = corner;
-    b.npl = s;
+    const int corner = random_index(st, 4);
     st.irot = orient_corner(st, corner, st.irot);
-    rotate_into_slot(st, corner, s, st.irot);
+    place_piece(st, corner, 1, 1, st.irot);  // slot nfixed + 1
   }
   copy_classes(st, st.lclass, st.lwork);
   for (int s = 1; s <= b.npl; ++s) {

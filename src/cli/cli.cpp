@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/run_options.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
 
@@ -32,11 +33,14 @@ int main(int argc, char** argv) {
                "velquor"};
   app.set_version_flag("-V,--version", std::string("velquor ") + VELQUOR_VERSION);
   app.require_subcommand(0, 1);
+  RunOptions run_options;
+  add_run_options(app, run_options);
 
   // Subcommands register here, one line each.
   std::vector<Command> commands;
   commands.push_back(bench_command(app));
   commands.push_back(check_command(app));
+  commands.push_back(exact_command(app));
   commands.push_back(view_command(app));
   commands.push_back(import_command(app));
   commands.push_back(generate_command(app));
@@ -56,7 +60,7 @@ int main(int argc, char** argv) {
   }
   for (const Command& c : commands)
     if (c.app->parsed()) return c.run();
-  return solve_here();
+  return run_solver(run_options);
 }
 
 }  // namespace vq::cli

@@ -19,16 +19,17 @@ Command view_command(CLI::App& app) {
   };
   auto args = std::make_shared<Args>();
   CLI::App* sub = app.add_subcommand("view", "Draw a board as an SVG picture");
-  sub->description(
+  sub->footer(
       "Draw a board as an SVG picture: the last final list of positions of a listing\n"
       "(default kerbolta.imp), or a board file (first line \"# velquor board\", as written\n"
       "by --best). Each cell shows four triangles coloured by the figure on that side\n"
       "(border figure 0 grey) with the figure number and the piece label; sides that do\n"
       "not fit are marked red, hint cells framed black, empty cells hatched; the title\n"
       "is the score (matched / all shared sides). A final list names pieces, not their\n"
-      "rotations: the rotations drawn are those that match the most shared sides, then\n"
-      "put 0 on the most border sides. The puzzle files (config-velquor.txt,\n"
-      "qzpieces.txt, qzhints.txt if present) are read from the input's directory or DIR.\n"
+      "rotations: the rotations drawn, chosen for the whole board together, put 0 on as\n"
+      "many border sides as possible and then match as many shared sides as possible.\n"
+      "The puzzle files (config-velquor.txt, qzpieces.txt, qzhints.txt if present) are\n"
+      "read from the input's directory, or from DIR.\n"
       "Exit status 0 when the picture is written, 1 on bad input, 2 on a usage error.");
   args->input_opt = sub->add_option("LISTING|BEST_FILE", args->input, "Listing or board file (default: kerbolta.imp)");
   args->output_opt = sub->add_option("-o,--output", args->output, "Picture to write (default: board.svg beside the input)");

@@ -1,8 +1,8 @@
 #include "input/readers.h"
 
 #include "base/geometry.h"
-#include "input/freeform.h"
 #include "base/stop.h"
+#include "input/freeform.h"
 
 namespace vq {
 
@@ -47,6 +47,45 @@ std::string label(const char* text) {
   throw InputError(std::string(file) + ": " + fault);
 }
 
+// The place of a piece in the file fixes its kind: pieces 1..4 are corners
+// and must show the border figure 0 on two adjacent sides, the next nbord4
+// pieces on exactly one side, the inner pieces on none. A piece that does
+// not fit its place gets a warning on standard error (the run goes on: it
+// only means that the piece will never match where the search puts it), at
+// most kMaxWarnings lines and then the count of the others.
+void warn_border_sides(const State& st, Platform& pf, const int32_t line[]) {
+  constexpr int kMaxWarnings = 10;
+  const Config& c = st.cfg;
+  int faults = 0;
+  for (int p = 1; p <= c.npuz; ++p) {
+    const int32_t* z = st.nzp[p];
+    int zeros = 0;
+    for (int k = 1; k <= 4; ++k) zeros += z[k] == 0;
+    std::string fault;
+    if (p <= 4) {
+      bool adjacent = false;
+      for (int k = 1; k <= 4; ++k) adjacent = adjacent || (z[k] == 0 && z[k % 4 + 1] == 0);
+      if (zeros != 2 || !adjacent)
+        fault = "is a corner piece (pieces 1 to 4) but does not show the border figure 0 on exactly two "
+                "adjacent sides";
+    } else if (p <= c.nbord) {
+      if (zeros != 1)
+        fault = "is a border piece (pieces 5 to " + std::to_string(c.nbord) + ") but shows the border figure 0 on " +
+                std::to_string(zeros) + " sides instead of one";
+    } else if (zeros != 0) {
+      fault = "is an inner piece (pieces " + std::to_string(c.nbord + 1) + " to " + std::to_string(c.npuz) +
+              ") but shows the border figure 0 on " + std::to_string(zeros) + (zeros == 1 ? " side" : " sides");
+    }
+    if (fault.empty()) continue;
+    if (++faults <= kMaxWarnings)
+      pf.error_write(std::string("velquor: warning: ") + kPieceFile + ": line " + std::to_string(line[p]) +
+                     ": piece " + std::to_string(p) + " " + fault);
+  }
+  if (faults > kMaxWarnings)
+    pf.error_write(std::string("velquor: warning: ") + kPieceFile + ": " + std::to_string(faults - kMaxWarnings) +
+                   " more pieces whose border sides do not fit their place in the file");
+}
+
 }  // namespace
 
 void read_configuration(State& st, Out& out, std::string_view text) {
@@ -65,7 +104,8 @@ void read_configuration(State& st, Out& out, std::string_view text) {
   in.get(c.ny, "ny");
   if (c.nx > kMaxSide || c.ny > kMaxSide) {
     out.list(FreeLine().t("  Too large size > 16").i(c.nx).i(c.ny));
-    throw RunStop{0};
+    throw RunStop{1, std::string(kConfigFile) + ": line " + std::to_string(rd.line()) + ": board size " +
+                         std::to_string(c.nx) + " x " + std::to_string(c.ny) + " is larger than 16 x 16"};
   }
   if (c.nx < 2 || c.ny < 2)
     refuse(kConfigFile, "board size " + std::to_string(c.nx) + " x " + std::to_string(c.ny) +
@@ -115,13 +155,17 @@ void read_configuration(State& st, Out& out, std::string_view text) {
 void read_pieces(State& st, Out& out, std::string_view text) {
   const Config& c = st.cfg;
   FreeReader rd(text);
+  int32_t line[kStoredPieces + 1] = {};  // line on which each piece starts
   int32_t p = 1;
   for (;;) {
     rd.begin_statement();
     int32_t v[5] = {0, 0, 0, 0, 0};
     int first = c.ipuz == 1 ? 1 : 0;
     bool ok = true;
-    for (int k = first; k <= 4 && ok; ++k) ok = rd.read_int(v[k]) == ReadStatus::kOk;
+    for (int k = first; k <= 4 && ok; ++k) {
+      ok = rd.read_int(v[k]) == ReadStatus::kOk;
+      if (k == first && p <= kStoredPieces) line[p] = rd.line();
+    }
     if (!ok) break;
     if (p <= kStoredPieces) {
       for (int k = 1; k <= 4; ++k) st.nzp[p][k] = v[k];
@@ -134,13 +178,16 @@ void read_pieces(State& st, Out& out, std::string_view text) {
   out.both(format_lines(layouts::search_count, {st.nread}));
   if (st.nread != c.npuz) {
     out.list(FreeLine().t("npuz different from nx*ny").i(st.nread).i(c.npuz));
-    throw RunStop{0};
+    throw RunStop{1, std::string(kPieceFile) + ": " + std::to_string(st.nread) + " pieces read, the " +
+                         std::to_string(c.nx) + " x " + std::to_string(c.ny) + " board needs " +
+                         std::to_string(c.npuz)};
   }
   for (int q = 1; q <= c.npuz; ++q)
     for (int k = 1; k <= 4; ++k)
       if (st.nzp[q][k] < 0 || st.nzp[q][k] > kMaxFigure)
         refuse(kPieceFile, "piece " + std::to_string(q) + " side " + std::to_string(k) + ": figure " +
                                std::to_string(st.nzp[q][k]) + " is outside 0..29");
+  warn_border_sides(st, out.platform(), line);
 }
 
 void read_hints(State& st, std::string_view text) {
@@ -225,27 +272,24 @@ void fix_pieces(State& st, Out& out) {
   for (int x = 1; x <= kMaxSide; ++x)
     for (int y = 1; y <= kMaxSide; ++y) st.nbfix[x][y] = 0;
   out.list(format_lines(layouts::hint_line, {}));
+  // The fixed pieces take slots 1..nfixed of the working board, which every
+  // test keeps.
+  b.npl = 0;
   int k = 0;
   for (int h = 1; h <= st.nhint; ++h) {
     ++k;
     out.list(format_lines(layouts::hint_line, {k}));
     st.nbfix[st.ihx[h]][st.ihy[h]] = st.ihp[h];
-    b.islot[st.ihp[h]] = k;
-    b.ixs[k] = st.ihx[h];
-    b.iys[k] = st.ihy[h];
     st.irot = st.ihr[h];
-    rotate_into_slot(st, st.ihp[h], k, st.irot);
+    place_piece(st, st.ihp[h], st.ihx[h], st.ihy[h], st.irot);  // slot k
   }
   int nch = st.cfg.nch;
   if (nch >= 1 && nch <= 4) {
     ++k;
     out.list(format_lines(layouts::hint_line, {k}));
     st.nbfix[1][1] = nch;
-    b.islot[nch] = k;
-    b.ixs[k] = 1;
-    b.iys[k] = 1;
     st.irot = orient_corner(st, nch, st.irot);
-    rotate_into_slot(st, nch, k, st.irot);
+    place_piece(st, nch, 1, 1, st.irot);  // slot k
     out.list(format_lines(layouts::five_ints, {st.nzp[nch][1], st.nzp[nch][2], st.nzp[nch][3], st.nzp[nch][4], st.irot}));
     out.list(format_lines(layouts::five_ints, {b.nz[k][1], b.nz[k][2], b.nz[k][3], b.nz[k][4]}));
   }

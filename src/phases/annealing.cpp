@@ -1,10 +1,11 @@
 #include "phases/annealing.h"
 
+#include "base/random.h"
+#include "base/run_control.h"
 #include "board/board.h"
+#include "board/edge_count.h"
 #include "phases/moves.h"
 #include "report/board_report.h"
-#include "base/random.h"
-#include "board/edge_count.h"
 
 namespace vq {
 
@@ -40,11 +41,13 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   const int nmov = st.nmov;
   st.movlim = static_cast<double>(nmov) * 200000.0;
   st.moves = 0.0;
+  st.ngiveup = 0;
   MoveUndo u;
   build_index_table(st.anneal_draws, nmov);
   const IndexTable& draws = st.anneal_draws;
 
   for (;;) {
+    check_run(out.control());
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
     if (cut > 0.0 && st.moves > cut) break;
@@ -70,11 +73,17 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
         write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
         return PhaseEnd::kAbandoned;
       }
+      if (found == PartnerSearch::kDrawBound) {  // move given up, no best-board test
+        if (++st.ngiveup >= kMaxGiveUps) break;
+        check_run(out.control(), RunControl::kGiveUpUnits);
+        continue;
+      }
       if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test
       const int x2 = b.ixs[s2], y2 = b.iys[s2];
       before = local_bad(st, x1, y1, x2, y2);
       after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     }
+    st.ngiveup = 0;
     float r = random_draw(st);
     if (after <= before || r <= st.pworse) {
       st.nscore += before - after;

@@ -1,9 +1,9 @@
 #include "phases/completion.h"
 
-#include "board/board.h"
-#include "report/board_report.h"
 #include "base/random.h"
+#include "board/board.h"
 #include "board/edge_count.h"
+#include "report/board_report.h"
 
 namespace vq {
 
@@ -31,7 +31,7 @@ int corner_rotation(const State& st, int p, int x, int y) {
   int s = corner_pair(st, p);
   if (s == 0) return st.irot;
   int t = x == 1 ? (y == 1 ? 4 : 3) : (y == 1 ? 1 : 2);
-  return (t - s + 4) & 3;
+  return quarter_turns(s, t);
 }
 
 // Rotation of piece p for a border cell whose border side is t: its first
@@ -39,7 +39,7 @@ int corner_rotation(const State& st, int p, int x, int y) {
 int border_rotation(const State& st, int p, int t) {
   int s = first_border_side(st, p);
   if (s == 0) return st.irot;
-  return (t - s + 4) & 3;
+  return quarter_turns(s, t);
 }
 
 // Candidates among the first `first` entries of lfree numbered at most
@@ -58,16 +58,9 @@ int draw_edge_piece(State& st, int first, int maxp) {
 }  // namespace
 
 void complete_place(State& st, int p, int x, int y, int r) {
-  Board& b = st.work;
-  int s = b.npl + 1;
-  if (s > kRows) return;  // slot tables full (a board whose slots outnumber its pieces)
-  b.nboard[x][y] = p;
-  b.islot[p] = s;
-  b.ixs[s] = x;
-  b.iys[s] = y;
-  b.npl = s;
+  if (st.work.npl + 1 > kRows) return;  // slot tables full (a board whose slots outnumber its pieces)
+  place_piece(st, p, x, y, r);
   st.lmov[++st.nmov] = p;
-  rotate_into_slot(st, b, p, s, r);
   st.irot = r;
   take_from_free(st, p);
 }

@@ -2,26 +2,17 @@
 
 #include <string>
 
-#include "report/board_report.h"
+#include "base/run_control.h"
 #include "board/edge_count.h"
+#include "report/board_report.h"
 
 namespace vq {
 
 namespace {
 
+// Empties the cell when its piece mismatches a neighbour still present.
 void visit(Board& b, int x, int y, int nx, int ny) {
-  int p = b.nboard[x][y];
-  if (p == 0) return;
-  const int32_t* a = b.nz[b.islot[p]];
-  bool mismatch = false;
-  auto cmp = [&](int xn, int yn, int k, int kn) {
-    if (b.nboard[xn][yn] != 0 && a[k] != side_figure(b, xn, yn, kn)) mismatch = true;
-  };
-  if (y > 1) cmp(x, y - 1, 1, 3);
-  if (x < nx) cmp(x + 1, y, 2, 4);
-  if (y < ny) cmp(x, y + 1, 3, 1);
-  if (x > 1) cmp(x - 1, y, 4, 2);
-  if (mismatch) b.nboard[x][y] = 0;
+  if (cell_bad(b, x, y, nx, ny) > 0) b.nboard[x][y] = 0;
 }
 
 void build_labels(State& st) {
@@ -67,6 +58,7 @@ TestEnd final_result(State& st, Out& out) {
   const EdgeCounts edges = board_edges(c, b);
   st.nbad = edges.mismatched;  // the report's count decides whether the puzzle is solved
   board_report(out, c, b.npl, st.lfinal, edges);
+  final_result_reached(out.control());
 
   bool complete = true;
   for (int x = 1; x <= c.nx; ++x)

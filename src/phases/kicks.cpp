@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
+#include "base/random.h"
+#include "base/run_control.h"
 #include "board/board.h"
 #include "phases/moves.h"
-#include "base/random.h"
 
 namespace vq {
 
@@ -84,6 +85,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
   const IndexTable& draws = st.kick_draws;
   MoveUndo u;
   for (;;) {
+    check_run(out.control());
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) return MoveEnd::kPhaseOver;
     st.iseed = next_seed(st.iseed);
@@ -119,6 +121,11 @@ MoveEnd kick_move(State& st, Out& out, int k) {
       write_infinite_loop(out, "infinite loop 1-2...", x1, y1, b.ixs[s2], b.iys[s2]);
       return MoveEnd::kAbandoned;
     }
+    if (found == PartnerSearch::kDrawBound) {  // move given up: start again with a new move
+      if (++st.ngiveup >= kMaxGiveUps) return MoveEnd::kPhaseOver;
+      check_run(out.control(), RunControl::kGiveUpUnits);
+      continue;
+    }
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
     int before = local_bad(st, x1, y1, x2, y2);
@@ -138,6 +145,7 @@ PhaseEnd kick_phase(State& st, Out& out) {
   st.moves = 0.0;
   st.nkmax = c.ncalc >= 1 ? c.ncalc : 1;
   st.nkick = 1;
+  st.ngiveup = 0;
   if (st.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
   build_index_table(st.kick_draws, st.nslotm);
 
@@ -161,6 +169,7 @@ PhaseEnd kick_phase(State& st, Out& out) {
       MoveEnd e = kick_move(st, out, k);
       if (e == MoveEnd::kPhaseOver) return PhaseEnd::kDone;
       if (e == MoveEnd::kAbandoned) return PhaseEnd::kAbandoned;
+      st.ngiveup = 0;
       if (st.nscore == st.ntotal) {
         complete = true;
         break;

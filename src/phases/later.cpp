@@ -1,12 +1,12 @@
 #include "phases/later.h"
 
 #include "board/board.h"
+#include "board/edge_count.h"
 #include "phases/annealing.h"
 #include "phases/completion.h"
 #include "phases/final_result.h"
 #include "phases/kicks.h"
 #include "report/board_report.h"
-#include "board/edge_count.h"
 
 namespace vq {
 

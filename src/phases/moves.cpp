@@ -1,7 +1,7 @@
 #include "phases/moves.h"
 
-#include "board/board.h"
 #include "base/random.h"
+#include "board/board.h"
 
 namespace vq {
 
@@ -10,8 +10,7 @@ int pair_bad_count(const State& st, int x1, int y1, int x2, int y2) {
   int n = bad(st, x1, y1) + bad(st, x2, y2);
   int p1 = b.nboard[x1][y1], p2 = b.nboard[x2][y2];
   if (p1 == 0 || p2 == 0) return n;
-  // side of c1 that faces c2
-  int k = y2 < y1 ? 1 : x2 > x1 ? 2 : y2 > y1 ? 3 : 4;
+  const int k = side_towards(x1, y1, x2, y2);
   if (b.nz[b.islot[p1]][k] != b.nz[b.islot[p2]][opposite(k)]) --n;
   return n;
 }
@@ -77,8 +76,8 @@ int border_swap(State& st, int s1, int s2, MoveUndo& u) {
   exchange(st, s1, s2, u);
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
   int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
-  turn_row(u.row1, b.nz[s2], (o2 - o1 + 4) & 3);
-  turn_row(u.row2, b.nz[s1], (o1 - o2 + 4) & 3);
+  turn_row(u.row1, b.nz[s2], quarter_turns(o1, o2));
+  turn_row(u.row2, b.nz[s1], quarter_turns(o2, o1));
   return local_bad(st, x1, y1, x2, y2);
 }
 

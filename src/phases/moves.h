@@ -4,9 +4,9 @@
 // only at its cells and their neighbours and allocates nothing.
 #pragma once
 
-#include "board/board.h"
 #include "base/random.h"
 #include "base/state.h"
+#include "board/board.h"
 #include "board/edge_count.h"
 
 namespace vq {
@@ -23,29 +23,20 @@ enum MoveKind : int {
 inline constexpr int kMaxPartnerDraws = 100000;
 // Counted partner draws after which a partner search fails.
 inline constexpr int kMaxCountedDraws = 1000;
+// Moves given up at kMaxPartnerDraws in a row, with no move carried out in
+// between, after which a later phase ends as at its move limit: no move can
+// then be found at all (the only movable piece sits in a border cell).
+inline constexpr int kMaxGiveUps = 100;
 
 // Everything a move changed, as it was before the move.
 struct MoveUndo {
-  bool rotation;       // only p1, s1, row1 are used
+  bool rotation;       // a rotation: only p1, s1, row1 are used
   int p1, p2, s1, s2;  // pieces and the slots they were in
-  int32_t row1[5], row2[5];
+  int32_t row1[5], row2[5];  // the rotated sides rows s1 and s2 held
 };
 
-// Mismatched sides of cell (x, y) of the working board; 0 when empty. The
-// same count as cell_edge_count, inline for the moves.
-inline int bad(const State& st, int x, int y) {
-  const Board& b = st.work;
-  int p = b.nboard[x][y];
-  if (p == 0) return 0;
-  const int32_t* a = b.nz[b.islot[p]];
-  int n = 0;
-  int q;
-  if (y > 1 && (q = b.nboard[x][y - 1]) != 0) n += a[1] != b.nz[b.islot[q]][3];
-  if (x < st.cfg.nx && (q = b.nboard[x + 1][y]) != 0) n += a[2] != b.nz[b.islot[q]][4];
-  if (y < st.cfg.ny && (q = b.nboard[x][y + 1]) != 0) n += a[3] != b.nz[b.islot[q]][1];
-  if (x > 1 && (q = b.nboard[x - 1][y]) != 0) n += a[4] != b.nz[b.islot[q]][2];
-  return n;
-}
+// Mismatched sides of cell (x, y) of the working board; 0 when empty.
+inline int bad(const State& st, int x, int y) { return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny); }
 
 inline bool adjacent(int x1, int y1, int x2, int y2) {
   int dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
@@ -64,9 +55,8 @@ inline int local_bad(const State& st, int x1, int y1, int x2, int y2) {
 // out := in turned by r quarter turns clockwise (side k shows what side
 // ((k - 1 - r) mod 4) + 1 showed). in and out may be the same row.
 inline void turn_row(const int32_t in[5], int32_t out[5], int r) {
-  int32_t a1 = in[1], a2 = in[2], a3 = in[3], a4 = in[4];
-  const int32_t a[4] = {a1, a2, a3, a4};
-  for (int k = 1; k <= 4; ++k) out[k] = a[(k - 1 - r + 8) & 3];
+  const int32_t a[5] = {0, in[1], in[2], in[3], in[4]};
+  for (int k = 1; k <= 4; ++k) out[k] = a[turned_side(k, r)];
 }
 
 inline void copy_row(const int32_t in[5], int32_t out[5]) {
@@ -100,7 +90,7 @@ void undo_move(State& st, const MoveUndo& u);
 // otherwise the rotation. Sets st.imove.
 MoveKind choose_move(State& st, int x, int y);
 
-enum class PartnerSearch { kFound, kGiveUp, kNoInnerPartner };
+enum class PartnerSearch { kFound, kGiveUp, kDrawBound, kNoInnerPartner };
 
 // Draws of a partner search taken one at a time before the search looks up
 // what every index means once and goes on four draws at a time.
@@ -113,7 +103,8 @@ inline constexpr int kDirectDraws = 32;
 // counted draws follow the rules of the kind of move: for an inner swap a
 // draw of an inner-numbered piece not taken (kNoInnerPartner after more than
 // kMaxCountedDraws of them), for a border swap a draw of another slot
-// (kGiveUp after more than kMaxCountedDraws). On kFound, s2 is the partner;
+// (kGiveUp after more than kMaxCountedDraws). kDrawBound when all
+// kMaxPartnerDraws draws found nothing. On kFound, s2 is the partner;
 // otherwise the slot of the last draw.
 //
 // Neither the board nor `taken` changes during a search, so what a draw
@@ -149,7 +140,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
   while (draws < kDirectDraws) {
     s = next_seed(s);
     const int idx = t.index(s);
-    if (++draws >= kMaxPartnerDraws) return end(idx, PartnerSearch::kGiveUp);
+    if (++draws >= kMaxPartnerDraws) return end(idx, PartnerSearch::kDrawBound);
     const int m = meaning(idx);
     if (m == 0) continue;
     if (++count > kMaxCountedDraws) return end(idx, overflow);
@@ -187,7 +178,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
       const int left = n1 == 0 ? kMaxPartnerDraws - draws : std::min(kMaxPartnerDraws - draws, kMaxCountedDraws + 1 - count);
       s = skip_ahead(s, left);
       draws += left;
-      return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kGiveUp : overflow);
+      return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kDrawBound : overflow);
     }
     for (;;) {
       int32_t next[8];
@@ -206,7 +197,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
       }
       for (int j = 0; j < 8; ++j) {
         s = next[j];
-        if (++draws >= kMaxPartnerDraws) return end(t.index(s), PartnerSearch::kGiveUp);
+        if (++draws >= kMaxPartnerDraws) return end(t.index(s), PartnerSearch::kDrawBound);
         if (counted[j] != 0 && ++count > kMaxCountedDraws) return end(t.index(s), overflow);
       }
     }
@@ -216,7 +207,7 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
     const int idx[4] = {t.index(next[0]), t.index(next[1]), t.index(next[2]), t.index(next[3])};
     for (int j = 0; j < 4; ++j) {
       s = next[j];
-      if (++draws >= kMaxPartnerDraws) return end(idx[j], PartnerSearch::kGiveUp);
+      if (++draws >= kMaxPartnerDraws) return end(idx[j], PartnerSearch::kDrawBound);
       const int m = what[idx[j]];
       if (m == 0) continue;
       if (++count > kMaxCountedDraws) return end(idx[j], overflow);

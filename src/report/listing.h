@@ -13,6 +13,8 @@
 
 namespace vq {
 
+class RunControl;
+
 // A write to the listing failed.
 struct ListingError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -48,9 +50,14 @@ class Out {
   void both(const FreeLine& l) { both(std::string_view(l.str())); }
 
   Platform& platform() { return pf_; }
+  // The run control that the test loop and the phases check; null when the
+  // run is never stopped from outside (base/run_control.h).
+  RunControl* control() const { return control_; }
+  void set_control(RunControl* rc) { control_ = rc; }
 
  private:
   Platform& pf_;
+  RunControl* control_ = nullptr;
   std::unique_ptr<LineSink> listing_;
 };
 

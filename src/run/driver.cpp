@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "base/stop.h"
 #include "input/readers.h"
 #include "phases/later.h"
-#include "run/seeds.h"
 #include "run/run_test.h"
-#include "base/stop.h"
+#include "run/seeds.h"
 
 namespace vq {
 
@@ -31,7 +31,7 @@ void solved_end(State& st, Out& out) {
 }
 
 // Start-up and the test loop; returns the exit status of an orderly end.
-int run(State& st, Out& out) {
+int run(State& st, Out& out, int32_t seed) {
   Platform& pf = out.platform();
   const char* const names[4] = {kPieceFile, kHintFile, kConfigFile, kOrderFile};
   std::string text[4];
@@ -49,7 +49,11 @@ int run(State& st, Out& out) {
   out.list("");
   out.list("");
   read_puzzle(st, out, text[2], text[0], text[1], text[3]);
-  seed_from_clock(st, pf.local_time());
+  if (seed != 0) {
+    st.iseed = seed;
+  } else {
+    seed_from_clock(st, pf.local_time());
+  }
   st.maxedg = 0;
   st.ntest = 0;
 
@@ -67,8 +71,10 @@ int run(State& st, Out& out) {
       write_cpu_total(st, out);
       return 0;
     }
+    check_run(out.control());
     const TestEnd end = run_test(st, out);
     if (end == TestEnd::kSolved) {
+      if (out.control()) out.control()->claim_solution();
       solved_end(st, out);
       return 0;
     }
@@ -77,12 +83,25 @@ int run(State& st, Out& out) {
 
 }  // namespace
 
-int run_program(Platform& pf, State& st) {
+int run_program(Platform& pf, State& st, const RunSettings& rs) {
   Out out(pf);
+  out.set_control(rs.control);
   try {
-    int status = run(st, out);
+    int status = run(st, out, rs.seed);
     out.close_listing();
     return status;
+  } catch (const StopRequest& stop) {
+    // Stopped from outside the test loop: ends like the budget stop.
+    try {
+      out.both(FreeLine().t(stop_text(stop)));
+      write_date_header(out, pf.local_time());
+      write_cpu_total(st, out);
+      out.close_listing();
+    } catch (const ListingError& e) {
+      pf.error_write(std::string("velquor: ") + e.what());
+      return 1;
+    }
+    return stop_status(stop);
   } catch (const RunStop& stop) {
     try {
       out.close_listing();
@@ -90,6 +109,7 @@ int run_program(Platform& pf, State& st) {
       pf.error_write(std::string("velquor: ") + e.what());
       return 1;
     }
+    if (!stop.error.empty()) pf.error_write("velquor: " + stop.error);
     return stop.status;
   } catch (const InputError& e) {
     pf.error_write(std::string("velquor: ") + e.what());

@@ -25,6 +25,7 @@ class FileSink : public LineSink {
     if (std::fwrite(line.data(), 1, line.size(), f_) != line.size()) return false;
     return std::fputc('\n', f_) != EOF;
   }
+  bool flush() override { return f_ && std::fflush(f_) == 0; }
   bool close() override {
     if (!f_) return true;
     bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
@@ -39,7 +40,7 @@ class FileSink : public LineSink {
 
 }  // namespace
 
-SystemPlatform::SystemPlatform() : console_tty_(isatty(STDOUT_FILENO) != 0) {}
+SystemPlatform::SystemPlatform() = default;
 
 SystemPlatform::~SystemPlatform() { std::fflush(stdout); }
 
@@ -63,10 +64,39 @@ double SystemPlatform::cpu_seconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+double SystemPlatform::wall_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+double SystemPlatform::thread_cpu_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Carriage return, the text, then "erase to the end of the line".
+bool SystemPlatform::status_write(std::string_view text) {
+  if (isatty(STDERR_FILENO) == 0) return false;
+  flockfile(stderr);
+  std::fputc('\r', stderr);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputs("\033[K", stderr);
+  std::fflush(stderr);
+  funlockfile(stderr);
+  return true;
+}
+
+// Each line is flushed at once, also to a pipe or a file, so that a reader
+// (`| tee`, `tail -f`) sees the progress as it happens. The stream lock keeps
+// the line whole when several solvers write from their own threads.
 void SystemPlatform::console_write(std::string_view line) {
+  flockfile(stdout);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-  if (console_tty_) std::fflush(stdout);
+  std::fflush(stdout);
+  funlockfile(stdout);
 }
 
 void SystemPlatform::console_read_line() {
@@ -78,8 +108,10 @@ void SystemPlatform::console_read_line() {
 
 void SystemPlatform::error_write(std::string_view line) {
   std::fflush(stdout);
+  flockfile(stderr);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);
+  funlockfile(stderr);
 }
 
 std::optional<std::string> SystemPlatform::read_file(const std::string& name) {

@@ -12,15 +12,15 @@ class SystemPlatform : public Platform {
   ~SystemPlatform() override;
   LocalTime local_time() override;
   double cpu_seconds() override;
+  double wall_seconds() override;
+  double thread_cpu_seconds() override;
+  bool status_write(std::string_view text) override;
   void console_write(std::string_view line) override;
   void console_read_line() override;
   void error_write(std::string_view line) override;
   std::optional<std::string> read_file(const std::string& name) override;
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override;
-
- private:
-  bool console_tty_;
 };
 
 }  // namespace vq

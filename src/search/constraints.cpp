@@ -50,11 +50,11 @@ bool at(Position pos, int x, int y, const Config& c) {
 // an empty neighbour otherwise.
 void visit(const Board& b, CellToFill& cell, int t) {
   const int x = cell.ix + kNeighbourDx[t], y = cell.iy + kNeighbourDy[t];
-  const int q = b.nboard[x][y];
-  if (q != 0) {
+  const int piece = b.nboard[x][y];
+  if (piece != 0) {
     ++cell.ncon;
     cell.ned[cell.ncon] = opposite(t);
-    cell.nfi[cell.ncon] = b.nz[b.islot[q]][opposite(t)];
+    cell.nfi[cell.ncon] = b.nz[b.islot[piece]][opposite(t)];
   } else {
     ++cell.nempty;
     cell.ixe[cell.nempty] = x;
@@ -80,7 +80,8 @@ std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& 
   const int x = known.x + kNeighbourDx[side], y = known.y + kNeighbourDy[side];
   if (x < 1 || x > c.nx || y < 1 || y > c.ny) return std::nullopt;
   if (b.nboard[x][y] != 0) return std::nullopt;
-  CellToFill cell;
+  std::optional<CellToFill> found_cell(std::in_place);
+  CellToFill& cell = *found_cell;
   cell.ix = x;
   cell.iy = y;
   cell.ncon = 1;
@@ -91,7 +92,7 @@ std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& 
   if (x > 1 && x < c.nx && y > 1 && y < c.ny) {
     cell.kcell = kInnerCell;
     const int facing = opposite(side);  // the cell's side towards the known cell
-    for (int k = 1; k <= 3; ++k) visit(b, cell, (facing - 1 + k) % 4 + 1);
+    for (int k = 1; k <= 3; ++k) visit(b, cell, side_after(facing, k));  // clockwise from it
     found = true;
   } else {
     for (const BorderRow& row : kBorderRows) {
@@ -105,7 +106,7 @@ std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& 
   }
   if (!found) return std::nullopt;  // not reachable from a known cell on the board
   for (int k = 1; k <= cell.ncon; ++k) cell.nop[k] = opposite(cell.ned[k]);
-  return cell;
+  return found_cell;
 }
 
 void dispatch_pass(State& st, Out& out, const CellToFill& cell) {

@@ -20,17 +20,21 @@ struct KnownSide {
 
 // The cell being filled and what its neighbours ask of it (the rules' cell
 // record): made by collect_constraints, read by the placement pass and the
-// look-ahead.
+// look-ahead. The tables hold entries 1..ncon and 1..nempty only (the rest
+// is not set: the struct is made at every cycle, and its constructor, by
+// being user-provided, keeps even a value-initialised one from clearing
+// the tables).
 struct CellToFill {
+  CellToFill() {}
   int32_t ix = 0, iy = 0;     // the cell
   CellKind kcell = kInnerCell;
   int32_t ncon = 0;           // constraint entries 1..ncon (1..4)
-  int32_t nfi[5] = {};        // figure the cell must show towards entry k (0 for the edge)
-  int32_t ned[5] = {};        // side of the neighbour (or of a cell beyond the edge) facing the cell
-  int32_t nop[5] = {};        // opposite of ned(k): the cell's own side facing entry k
+  int32_t nfi[5];             // figure the cell must show towards entry k (0 for the edge)
+  int32_t ned[5];             // side of the neighbour (or of a cell beyond the edge) facing the cell
+  int32_t nop[5];             // opposite of ned(k): the cell's own side facing entry k
   int32_t nempty = 0;         // empty neighbours 1..nempty (0..3)
-  int32_t ixe[4] = {}, iye[4] = {};  // cell of empty neighbour i
-  int32_t ise[4] = {};        // the cell's side facing it
+  int32_t ixe[4], iye[4];     // cell of empty neighbour i
+  int32_t ise[4];             // the cell's side facing it
 };
 
 // The cell across side ned1 of the known cell. Nothing when that cell is

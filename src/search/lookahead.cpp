@@ -16,18 +16,15 @@ void look_ahead(State& st, const CellToFill& cell, int slot, int i) {
   int n = 1;
   nfi[1] = b.nz[slot][cell.ise[i]];
   ned[1] = cell.ise[i];
-  auto neighbour = [&](int cx, int cy, int facing) {
+  for_each_neighbour(c.nx, c.ny, x, y, [&](int k, int cx, int cy) {
     if (cx == tx && cy == ty) return;
     int q = b.nboard[cx][cy];
     if (q == 0) return;
+    const int facing = opposite(k);
     ++n;
     ned[n] = facing;
     nfi[n] = b.nz[b.islot[q]][facing];
-  };
-  if (y > 1) neighbour(x, y - 1, 3);
-  if (x < c.nx) neighbour(x + 1, y, 4);
-  if (y < c.ny) neighbour(x, y + 1, 1);
-  if (x > 1) neighbour(x - 1, y, 2);
+  });
   auto edge = [&](int e) {
     ++n;
     ned[n] = e;

@@ -2,14 +2,11 @@
 // look-ahead on the empty neighbours of a piece on trial.
 #pragma once
 
+#include "base/geometry.h"
 #include "base/state.h"
 #include "search/constraints.h"
 
 namespace vq {
-
-// Side of a piece that lies on board side `side` when the piece is turned
-// by `rot` quarter turns clockwise.
-inline int turned_side(int side, int rot) { return (((side - 1 - rot) % 4 + 4) % 4) + 1; }
 
 // The fit test for one set of entries k = 1..n, each a required figure
 // nfi[k] and the side nop[k] of the cell that faces it: a piece with sides z

@@ -1,16 +1,14 @@
 #include "search/pass.h"
 
-#include "board/board.h"
-#include "report/board_report.h"
 #include "base/random.h"
+#include "board/board.h"
 #include "board/edge_count.h"
+#include "report/board_report.h"
 #include "search/lookahead.h"
 
 namespace vq {
 
 namespace {
-
-inline int mod4(int v) { return ((v % 4) + 4) % 4; }
 
 // The class that serves the cell: its first constraint's figure for an
 // inner cell, the border class, or the corner class.
@@ -18,15 +16,13 @@ inline int cell_class(const State& st, const CellToFill& cell) {
   return cell.kcell == kInnerCell ? cell.nfi[1] : (cell.kcell == kBorderCell ? 0 : st.nclass - 1);
 }
 
-// Trial placement of ncur into the next slot (rotation set afterwards).
+// Trial placement of ncur turned by irot into the next slot of the cell;
+// returns the slot.
 inline int trial_place(State& st, const CellToFill& cell) {
-  Board& b = st.work;
-  const int slot = b.npl + 1;
-  b.islot[st.ncur] = slot;
-  b.nboard[cell.ix][cell.iy] = st.ncur;
-  b.ixs[slot] = cell.ix;
-  b.iys[slot] = cell.iy;
-  b.npl = slot;
+  place_piece(st, st.ncur, cell.ix, cell.iy, st.irot);
+  const int slot = st.work.npl;
+  st.wstamp[slot] = ++st.nstamp;
+  if (st.wvalid == slot - 1) st.wvalid = slot;
   return slot;
 }
 
@@ -45,6 +41,7 @@ inline void reject(State& st, const CellToFill& cell, const ClassRemoval& undo) 
   Board& b = st.work;
   st.lrej[++st.nrej] = st.ncur;
   b.npl -= 1;
+  if (st.wvalid > b.npl) st.wvalid = b.npl;
   b.nboard[cell.ix][cell.iy] = 0;
   restore_to_classes(st, st.ncur, undo);
 }
@@ -105,11 +102,10 @@ void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
   st.ncur = st.lcand[random_index(st, st.ncand)];
   ClassRemoval undo;
   for (;;) {
-    const int slot = trial_place(st, cell);
     for (int rot = 3; rot >= 0; --rot)
-      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = mod4(cell.nop[1] - 1 - rot) + 1;
-    st.irot = mod4(cell.nop[1] - st.kedge);
-    rotate_into_slot(st, st.ncur, slot, st.irot);
+      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = turned_side(cell.nop[1], rot);
+    st.irot = quarter_turns(st.kedge, cell.nop[1]);
+    const int slot = trial_place(st, cell);
     remove_from_classes(st, st.ncur, &undo);
     const bool shortcut = cell.nempty == 0 || st.ncand == 1;
     if (shortcut || !any_dead(st, cell, slot)) {
@@ -143,14 +139,13 @@ void placement_pass_one(State& st, Out& out, const CellToFill& cell) {
   st.ncur = list[random_index(st, list[0])];
   ClassRemoval undo;
   for (;;) {
-    const int slot = trial_place(st, cell);
     for (int k = 1; k <= 4; ++k)
       if (st.nzp[st.ncur][k] == cell.nfi[1]) {
         st.kedge = k;
         break;
       }
-    st.irot = mod4(cell.nop[1] - st.kedge);
-    rotate_into_slot(st, st.ncur, slot, st.irot);
+    st.irot = quarter_turns(st.kedge, cell.nop[1]);
+    const int slot = trial_place(st, cell);
     remove_from_classes(st, st.ncur, &undo);
     const int left = list[0];  // class count after the removal
     const bool shortcut = cell.nempty == 0 || left == 1;

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "base/run_control.h"
 #include "board/board.h"
-#include "search/constraints.h"
 #include "search/backtrack.h"
+#include "search/constraints.h"
 
 namespace vq {
 
@@ -14,42 +15,42 @@ enum class Step { kCell, kNoCell, kNotFree };
 
 // The next entry of the scarce list: the piece of its slot is the known
 // neighbour. The level goes back one: the step repeats the level.
-Step scarce_step(State& st, KnownSide& k) {
+Step scarce_step(State& st, KnownSide& known) {
   const Board& b = st.work;
-  const int s = st.iscl[st.jscl];
-  k.x = b.ixs[s];
-  k.y = b.iys[s];
-  k.ned1 = st.kscl[st.jscl];
+  const int slot = st.iscl[st.jscl];
+  known.x = b.ixs[slot];
+  known.y = b.iys[slot];
+  known.ned1 = st.kscl[st.jscl];
   st.jscl += 1;
   st.npr -= 1;
-  k.nfi1 = b.nz[s][k.ned1];
+  known.nfi1 = b.nz[slot][known.ned1];
   return Step::kCell;
 }
 
 // Step npr of the order list: its first reference cell that holds a piece.
-Step order_step(State& st, Out& out, KnownSide& k) {
+Step order_step(State& st, Out& out, KnownSide& known) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   const int level = st.npr;
   if (level > c.npuz) out.both(FreeLine().t("1 npr > nxmax").i(level));
   if (level < 1 || level > kMaxOrder) return Step::kNoCell;
-  for (int j = 1; j <= st.nordc[level]; ++j) {
-    const int x = st.ixord[level][j], y = st.iyord[level][j];
+  for (int ref = 1; ref <= st.nordc[level]; ++ref) {
+    const int x = st.ixord[level][ref], y = st.iyord[level][ref];
     if (x < 1 || x > c.nx || y < 1 || y > c.ny) continue;
-    const int q = b.nboard[x][y];
-    if (q == 0) continue;
-    k.x = x;
-    k.y = y;
-    const int side = st.kord[level][j];
-    k.ned1 = side;
+    const int piece = b.nboard[x][y];
+    if (piece == 0) continue;
+    known.x = x;
+    known.y = y;
+    const int side = st.kord[level][ref];
+    known.ned1 = side;
     if (side < 1 || side > 4) return Step::kNotFree;
-    k.nfi1 = b.nz[b.islot[q]][side];
+    known.nfi1 = b.nz[b.islot[piece]][side];
     return Step::kCell;
   }
   return Step::kNoCell;
 }
 
-void border_figure_diagnostic(const State& st, Out& out, const KnownSide& k) {
+void border_figure_diagnostic(const State& st, Out& out, const KnownSide& known) {
   const FreeLine head = FreeLine().t("nfi(1).eq.0...");
   out.list(head);
   out.con(head);
@@ -60,68 +61,128 @@ void border_figure_diagnostic(const State& st, Out& out, const KnownSide& k) {
   for (int i = 1; i <= last; ++i)
     out.list(format_lines(layouts::diag_row, {i, nz[i][1], nz[i][2], nz[i][3], nz[i][4]}));
   out.list("");
-  out.list(FreeLine().t("ned(1) = ").i(k.ned1));
+  out.list(FreeLine().t("ned(1) = ").i(known.ned1));
 }
 
 }  // namespace
 
+namespace {
+
+// Slots 1..c that the working board and record r share, c as large as it
+// goes within n: equal stamps at slot i mean the same placement filled it,
+// and since a slot is only ever filled on top of the slots before it, the
+// slots before it are the same too; so the shared slots are a prefix and
+// bisection finds its end.
+int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
+  }
+  return lo;
+}
+
+void copy_row(const int32_t* from, int32_t* to) {
+  to[1] = from[1];
+  to[2] = from[2];
+  to[3] = from[3];
+  to[4] = from[4];
+}
+
+}  // namespace
+
+void start_level_records(State& st) {
+  const Board& b = st.work;
+  st.wvalid = b.npl < kRows ? b.npl : kRows;
+  for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = ++st.nstamp;
+}
+
 void save_level(State& st, int level) {
   if (level < 0 || level > kMaxOrder) return;
   const Board& b = st.work;
-  LevelRecord& r = st.lvsave[level];
-  r.test = st.ntest;
-  r.npl = b.npl;
-  r.nscore = st.nscore;
-  copy_live_board(st.cfg, b.npl, b, r);
-  copy_classes(st, st.lwork, r.lwork);
-  r.nscl = st.nscl;
-  r.jscl = st.jscl;
-  std::copy_n(st.iscl + 1, st.nscl, r.iscl + 1);
-  std::copy_n(st.kscl + 1, st.nscl, r.kscl + 1);
+  LevelRecord& record = st.lvsave[level];
+  const int known = std::min(b.npl, st.wvalid);
+  const int c = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
+  for (int s = c + 1; s <= b.npl; ++s) {
+    record.ixs[s] = b.ixs[s];
+    record.iys[s] = b.iys[s];
+    copy_row(b.nz[s], record.nz[s]);
+    record.piece[s] = b.nboard[b.ixs[s]][b.iys[s]];
+    record.stamp[s] = s <= known ? st.wstamp[s] : 0;
+  }
+  record.test = st.ntest;
+  record.npl = b.npl;
+  record.nscore = st.nscore;
+  std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
+  copy_classes(st, st.lwork, record.lwork);
+  record.nscl = st.nscl;
+  record.jscl = st.jscl;
+  std::copy_n(st.iscl + 1, st.nscl, record.iscl + 1);
+  std::copy_n(st.kscl + 1, st.nscl, record.kscl + 1);
 }
 
 int restore_level(State& st, Out& out, int level) {
   const Config& c = st.cfg;
-  int l = level > kMaxOrder ? kMaxOrder : level;
-  if (l < 0) l = 0;
-  while (l > 0 && st.lvsave[l].test != st.ntest) --l;
-  const LevelRecord& r = st.lvsave[l];
+  int restored = level > kMaxOrder ? kMaxOrder : level;
+  if (restored < 0) restored = 0;
+  while (restored > 0 && st.lvsave[restored].test != st.ntest) --restored;
+  LevelRecord& record = st.lvsave[restored];
   Board& b = st.work;
-  b.npl = r.npl;
-  st.nscore = r.nscore;
-  copy_live_board(st.cfg, r.npl, r, b);
-  copy_classes(st, r.lwork, st.lwork);
-  st.nscl = r.nscl;
-  st.jscl = r.jscl;
-  std::copy_n(r.iscl + 1, r.nscl, st.iscl + 1);
-  std::copy_n(r.kscl + 1, r.nscl, st.kscl + 1);
-  st.npr = l + 1;
+  const int known = std::min(b.npl, st.wvalid);
+  int shared = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
+  if (known == b.npl) {
+    // empty the cells of the working board's own slots after the shared ones
+    for (int s = b.npl; s > shared; --s) b.nboard[b.ixs[s]][b.iys[s]] = 0;
+  } else {
+    // slots filled outside the search: all cells anew
+    shared = 0;
+    for (int x = 1; x <= c.nx; ++x) std::fill_n(&b.nboard[x][1], c.ny, 0);
+  }
+  for (int s = shared + 1; s <= record.npl; ++s) {
+    b.ixs[s] = record.ixs[s];
+    b.iys[s] = record.iys[s];
+    copy_row(record.nz[s], b.nz[s]);
+    if (record.stamp[s] == 0) record.stamp[s] = ++st.nstamp;
+    st.wstamp[s] = record.stamp[s];
+    b.nboard[record.ixs[s]][record.iys[s]] = record.piece[s];
+  }
+  copy_classes(st, record.lwork, st.lwork);
+  st.wvalid = record.npl;
+  b.npl = record.npl;
+  st.nscore = record.nscore;
+  std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
+  st.nscl = record.nscl;
+  st.jscl = record.jscl;
+  std::copy_n(record.iscl + 1, record.nscl, st.iscl + 1);
+  std::copy_n(record.kscl + 1, record.nscl, st.kscl + 1);
+  st.npr = restored + 1;
   if (st.npr > c.npuz) out.con(FreeLine().t("0 npr > nxmax").i(st.npr));
-  return l;
+  return restored;
 }
 
 void choose_and_fill(State& st, Out& out) {
-  KnownSide k;
-  Step step = (st.nscl != 0 && st.jscl <= st.nscl) ? scarce_step(st, k) : order_step(st, out, k);
+  KnownSide known;
+  Step step = (st.nscl != 0 && st.jscl <= st.nscl) ? scarce_step(st, known) : order_step(st, out, known);
   for (;;) {
     if (step == Step::kNoCell) return;
     if (step == Step::kCell) {
-      if (k.nfi1 == 0) {
-        border_figure_diagnostic(st, out, k);
+      if (known.nfi1 == 0) {
+        border_figure_diagnostic(st, out, known);
         return;
       }
-      if (const std::optional<CellToFill> cell = collect_constraints(st, k)) {
+      if (const std::optional<CellToFill> cell = collect_constraints(st, known)) {
         dispatch_pass(st, out, *cell);
         return;
       }
     }
     st.npr += 1;
-    step = order_step(st, out, k);
+    step = order_step(st, out, known);
   }
 }
 
 void pass_start_cycles(State& st, Out& out) {
   for (;;) {
+    check_run(out.control());
     st.moves += 1.0;
     if (!(st.moves < st.cfg.maxmoves)) {
       st.iend = kMoveLimit;

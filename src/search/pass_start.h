@@ -7,6 +7,11 @@
 
 namespace vq {
 
+// Start of the level records of a test: the slots of the set-up get their
+// stamps and class-list entries (the class lists are built again from the
+// master lists, which gives the same lists).
+void start_level_records(State& st);
+
 // Copies the live working state into level record L (0..257), stamped with
 // the current test. Levels above 257 have no record.
 void save_level(State& st, int level);

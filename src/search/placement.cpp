@@ -12,6 +12,7 @@ void placement_phase(State& st, Out& out) {
   for (int k = 1; k <= st.cfg.npuz; ++k) st.nback[k] = st.nfail[k] = 0;
   // The set-up state is level 0: a restore of a level not saved in this
   // test falls back to the nearest lower level saved in it, at worst this.
+  start_level_records(st);
   save_level(st, 0);
   pass_start_cycles(st, out);
 }

@@ -107,6 +107,19 @@ class Search {
 
   RotationSearch run() {
     rot_.assign(n_, 0);
+    // A board that can be made a solution is one at the optimum; a search
+    // that allows no fault at all finds it far sooner than the bound below.
+    if (fitting(0)) {
+      RotationSearch out;
+      out.rotation = rot_;
+      out.score = score_board(g_.nx, g_.ny, g_.cells, rot_);
+      out.proven = true;
+      out.nodes = nodes_;
+      return out;
+    }
+    aborted_ = false;
+    nodes_ = 0;
+    rot_.assign(n_, 0);
     greedy();
     improve();
     best_rot_ = rot_;
@@ -158,6 +171,54 @@ class Search {
   }
 
  private:
+  // Rotation r of cell i shows 0 on the board's edge and matches its
+  // turned left and upper neighbours.
+  bool fits(int i, int r) const {
+    if (!g_.occupied(i)) return true;
+    if (g_.border_faults(i, r) != 0) return false;
+    for (int k : {0, 3}) {
+      int j = g_.neighbour(i, k);
+      if (j >= 0 && g_.occupied(j) && g_.fig(i, r, k) != g_.fig(j, rot_[j], opposite(k))) return false;
+    }
+    return true;
+  }
+  // Whether cell j still has a rotation that fits its turned neighbours
+  // (those before it in row order).
+  bool open(int j) const {
+    for (int q : cand_[j])
+      if (fits(j, q)) return true;
+    return false;
+  }
+  // Rotations for cells i.. without any fault, in row order, looking one
+  // cell ahead to the right and below; false when there are none or the
+  // node limit is reached (aborted_).
+  bool fitting(int i) {
+    if (i == n_) return true;
+    if (nodes_ >= limit_) {
+      aborted_ = true;
+      return false;
+    }
+    ++nodes_;
+    const int right = g_.neighbour(i, 1), below = g_.neighbour(i, 2);
+    for (int r : cand_[i]) {
+      if (!fits(i, r)) continue;
+      rot_[i] = r;
+      // The right neighbour's upper neighbour is turned already; the lower
+      // neighbour is tested against this cell alone (its left one is not
+      // turned yet, and cells after i still hold rotation 0 in rot_).
+      if (right >= 0 && !open(right)) continue;
+      if (below >= 0 && g_.occupied(below) && g_.occupied(i)) {
+        bool any = false;
+        for (int q : cand_[below])
+          any = any || (g_.border_faults(below, q) == 0 && g_.fig(below, q, 0) == g_.fig(i, r, 2));
+        if (!any) continue;
+      }
+      if (fitting(i + 1)) return true;
+      if (aborted_) return false;
+    }
+    return false;
+  }
+
   // Value that cell i adds with rotation r against its left and upper
   // neighbours as they stand in rot_.
   int gain(int i, int r) const {

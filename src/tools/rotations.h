@@ -6,11 +6,15 @@
 // border sides (sides on the edge of the board) as possible show a figure
 // other than the border figure 0, as the solver turns its border pieces,
 // and among those the number of matched shared sides is as large as
-// possible. The search is a branch and bound over the cells in
-// row order, started from a greedy board improved cell by cell; it stops
-// after a fixed number of nodes, so on large badly matched boards the result
-// is the best found rather than a proven optimum. A board that can be made
-// a solution is always found as one unless the node limit is reached first.
+// possible. The search first looks for rotations without any fault (all
+// shared sides matched, 0 on every border side) by backtracking over the
+// cells in row order with a look one cell ahead; such rotations, when they
+// exist, are the best there are. Otherwise a branch and bound over the cells
+// in row order, started from a greedy board improved cell by cell and pair
+// by pair, finds the best rotations; when it reaches its node limit (large
+// badly matched boards), small blocks of cells are shaken and settled again
+// a fixed number of times, and the result is the best found rather than a
+// proven optimum. Each of the two searches stops after `node_limit` nodes.
 // The result is deterministic: among equally good boards the first one the
 // search meets is kept.
 #pragma once

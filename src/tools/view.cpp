@@ -122,12 +122,15 @@ std::string board_svg(const LoadedBoard& b) {
         o << "<text x=\"" << tx[k] << "\" y=\"" << ty[k] << "\" font-size=\"10\" text-anchor=\"middle\" fill=\""
           << text_on(colour) << "\">" << f << "</text>\n";
       }
+      // The label on a small white plate; long labels in a smaller font,
+      // clear of the side numbers.
       const std::string label = std::to_string(b.label[i]);
-      const int lw = 6 * static_cast<int>(label.size()) + 6;
+      const int digits = static_cast<int>(label.size());
+      const int lw = (digits > 3 ? 5 : 6) * digits + 6;
       o << "<rect x=\"" << cx - lw / 2 << "\" y=\"" << cy - 7 << "\" width=\"" << lw
         << "\" height=\"13\" rx=\"3\" fill=\"#ffffff\" fill-opacity=\"0.85\"/>\n";
-      o << "<text x=\"" << cx << "\" y=\"" << cy + 3 << "\" font-size=\"9\" text-anchor=\"middle\" "
-        << "fill=\"#000000\">" << label << "</text>\n";
+      o << "<text x=\"" << cx << "\" y=\"" << cy + 3 << "\" font-size=\"" << (digits > 3 ? 8 : 9)
+        << "\" text-anchor=\"middle\" fill=\"#000000\">" << label << "</text>\n";
       o << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << S << "\" height=\"" << S
         << "\" fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"/>\n";
       o << "</g>\n";

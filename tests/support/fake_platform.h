@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "report/listing.h"
 
@@ -18,6 +19,8 @@ class FakePlatform : public Platform {
   LocalTime now;                                // the time of day every call returns
   double cpu = 0.0;                             // returned by cpu_seconds()
   double cpu_step = 0.001;                      // added after every reading
+  double wall = 0.0;                            // returned by wall_seconds()
+  double wall_step = 0.0;                       // added after every reading
   int console_reads = 0;
   bool fail_listing = false;                    // create_file fails
   long fail_after_lines = -1;                   // writes fail after this many lines
@@ -26,6 +29,11 @@ class FakePlatform : public Platform {
   double cpu_seconds() override {
     double v = cpu;
     cpu += cpu_step;
+    return v;
+  }
+  double wall_seconds() override {
+    double v = wall;
+    wall += wall_step;
     return v;
   }
   void console_write(std::string_view line) override {
@@ -50,6 +58,12 @@ class FakePlatform : public Platform {
     return true;
   }
   std::map<std::string, int> replacements;      // replace_file calls, by name
+  std::vector<std::string> status;              // status lines shown
+  bool status_terminal = false;                 // status_write() answers as a terminal would
+  bool status_write(std::string_view text) override {
+    status.emplace_back(text);
+    return status_terminal;
+  }
 
   const std::string& listing() { return written["kerbolta.imp"]; }
 };

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/board.h"
 #include "base/state.h"
+#include "board/board.h"
 #include "input/readers.h"
 #include "report/listing.h"
 #include "support/fake_platform.h"
+#include "support/seed_after.h"
 
 namespace vq::testing {
 
@@ -58,11 +59,5 @@ struct SearchFixture {
   }
   const std::string& listing() { return pf.listing(); }
 };
-
-// The generator state after n draws from `seed`.
-inline int32_t seed_after(int32_t seed, int n) {
-  for (int i = 0; i < n; ++i) seed = static_cast<int32_t>((16807LL * seed) % 2147483647LL);
-  return seed;
-}
 
 }  // namespace vq::testing

@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "board/board.h"
 #include "base/state.h"
+#include "board/board.h"
 #include "board/edge_count.h"
 #include "support/fake_platform.h"
+#include "support/seed_after.h"
 
 namespace vq::testing {
 
@@ -72,13 +73,6 @@ inline std::string board_text(const State& st, const Board& b) {
   for (int q = 1; q <= b.npl; ++q)
     for (int k = 1; k <= 4; ++k) s += std::to_string(b.nz[q][k]) + (k == 4 ? ";" : ",");
   return s;
-}
-
-// Generator state after n draws from `seed`.
-inline int32_t seed_after(int32_t seed, int n) {
-  int64_t v = seed;
-  for (int i = 0; i < n; ++i) v = (16807LL * v) % 2147483647LL;
-  return static_cast<int32_t>(v);
 }
 
 }  // namespace vq::testing

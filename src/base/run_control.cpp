@@ -1,0 +1,55 @@
+#include "base/run_control.h"
+
+#include <string>
+
+namespace vq {
+
+std::string stop_text(const StopRequest& s) {
+  switch (s.reason) {
+    case StopReason::kTimeLimit:
+      return "Time limit reached - STOP";
+    case StopReason::kInterrupt:
+    case StopReason::kTerminate:
+      return "Interrupted - STOP";
+    case StopReason::kSolvedElsewhere:
+      return "Solved by job " + std::to_string(s.solver) + " - STOP";
+    case StopReason::kNone:
+      break;
+  }
+  return "STOP";
+}
+
+int stop_status(const StopRequest& s) {
+  if (s.reason == StopReason::kInterrupt) return 128 + SIGINT;
+  if (s.reason == StopReason::kTerminate) return 128 + SIGTERM;
+  return 0;
+}
+
+void RunControl::poll() {
+  countdown_ = kPollUnits;
+  if (on_poll) on_poll();
+  if (interrupt_ != nullptr) {
+    const std::sig_atomic_t sig = *interrupt_;
+    if (sig == SIGTERM) throw StopRequest{StopReason::kTerminate};
+    if (sig != 0) throw StopRequest{StopReason::kInterrupt};
+  }
+  if (shared_ != nullptr) {
+    const int by = shared_->solved_by.load(std::memory_order_relaxed);
+    if (by != 0 && by != job_) throw StopRequest{StopReason::kSolvedElsewhere, by};
+  }
+  if (has_deadline_ && pf_.wall_seconds() >= deadline_) throw StopRequest{StopReason::kTimeLimit};
+}
+
+bool RunControl::claim_solution() {
+  if (shared_ == nullptr) {
+    claimed_ = true;
+    return true;
+  }
+  int expected = 0;
+  claimed_ = shared_->solved_by.compare_exchange_strong(expected, job_) || expected == job_;
+  return claimed_;
+}
+
+bool RunControl::solution_is_ours() const { return claimed_; }
+
+}  // namespace vq
