@@ -96,7 +96,7 @@ int run_generate(Platform& pf, const GenerateArgs& args) {
     const std::string title = "generated " + std::to_string(w) + "x" + std::to_string(h) + " B" +
                               std::to_string(nb) + " I" + std::to_string(ni) + " seed " + std::to_string(args.seed);
     write_puzzle(pf, args.out, p, title, {{"solution.txt", format_board_file(solution, total, total)}});
-    pf.console_write("solve it: cd " + args.out.dir + " && velquor");
+    pf.console_write(solve_hint(args.out.dir));
     return kOk;
   } catch (const UsageError& e) {
     pf.error_write(std::string("velquor generate: ") + e.what());

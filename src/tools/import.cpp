@@ -192,7 +192,7 @@ int run_import(Platform& pf, const ImportArgs& args) {
       pf.console_write("figures renumbered: " + map);
     }
     write_puzzle(pf, args.out, p, "imported from " + base_name(args.list), {});
-    pf.console_write("solve it: cd " + args.out.dir + " && velquor");
+    pf.console_write(solve_hint(args.out.dir));
     return kOk;
   } catch (const UsageError& e) {
     return report(pf, "import", e.what(), kUsage);

@@ -252,6 +252,11 @@ std::string order_text(const std::vector<OrderStep>& steps) {
   return o.str();
 }
 
+std::string solve_hint(const std::string& dir) {
+  if (dir.empty() || dir == ".") return "solve it: velquor";
+  return "solve it: cd " + dir + " && velquor";
+}
+
 void write_files(Platform& pf, const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
                  bool force) {
   if (!force)

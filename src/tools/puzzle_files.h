@@ -67,6 +67,9 @@ std::string pieces_text(const Puzzle& p);
 std::string hints_text(const Puzzle& p);
 std::string order_text(const std::vector<OrderStep>& steps);
 
+// The console line that tells how to run the solver on the files in `dir`.
+std::string solve_hint(const std::string& dir);
+
 // Writes the files into `dir`. Unless `force`, refuses (ToolError) when any
 // of them exists already, before writing any.
 void write_files(Platform& pf, const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
