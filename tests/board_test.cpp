@@ -39,10 +39,18 @@ TEST_F(BoardTest, RotateIntoSlot) {
   }
 }
 
-TEST_F(BoardTest, OppositeSides) {
-  int32_t in[5] = {0, 1, 2, 3, 4}, out[5];
-  opposite_sides(in, out);
-  EXPECT_EQ((std::vector<int>{out[1], out[2], out[3], out[4]}), (std::vector<int>{3, 4, 1, 2}));
+TEST_F(BoardTest, SidesAndQuarterTurns) {
+  EXPECT_EQ((std::vector<int>{opposite(1), opposite(2), opposite(3), opposite(4)}), (std::vector<int>{3, 4, 1, 2}));
+  // board side k of a piece turned by r shows its side ((k - 1 - r) mod 4) + 1
+  EXPECT_EQ((std::vector<int>{turned_side(1, 1), turned_side(2, 1), turned_side(1, 3), turned_side(4, 2)}),
+            (std::vector<int>{4, 1, 2, 2}));
+  // and quarter_turns undoes it: the turn that brings that side back onto k
+  for (int k = 1; k <= 4; ++k)
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(quarter_turns(turned_side(k, r), k), r) << k << " " << r;
+  EXPECT_EQ(side_towards(3, 3, 3, 2), 1);
+  EXPECT_EQ(side_towards(3, 3, 4, 3), 2);
+  EXPECT_EQ(side_towards(3, 3, 3, 4), 3);
+  EXPECT_EQ(side_towards(3, 3, 2, 3), 4);
 }
 
 TEST_F(BoardTest, OrientCorner) {

@@ -137,8 +137,8 @@ struct Board {
 
 // Matched and mismatched shared sides of a board (board/edge_count.h).
 struct EdgeCounts {
-  int32_t matched = 0;
-  int32_t mismatched = 0;
+  int32_t matched = 0;     // shared sides whose two figures are equal
+  int32_t mismatched = 0;  // shared sides whose figures differ
 };
 
 // Class lists: element 0 holds the count, 1..count the members.
@@ -155,16 +155,16 @@ struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // the working board's slots and rows (Board); islot of the pieces in the slots
-  int32_t ixs[kRows + 1];
-  int32_t iys[kRows + 1];
-  int32_t nz[kRows + 1][5];
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), kept for the pieces in the slots
+  int32_t ixs[kRows + 1];       // column of slot s
+  int32_t iys[kRows + 1];       // row of slot s
+  int32_t nz[kRows + 1][5];     // rotated sides of slot s
   int32_t piece[kRows + 1];     // piece in the cell of slot s
   uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
   PieceSet taken;               // pieces taken off the class lists
   int32_t nscl, jscl;           // the scarce list: length and next entry
-  int32_t iscl[kScarceCap + 1];
-  int32_t kscl[kScarceCap + 1];
+  int32_t iscl[kScarceCap + 1]; // slot of scarce entry j
+  int32_t kscl[kScarceCap + 1]; // side of scarce entry j
 };
 
 // One move of the current kick as the cells were before it, enough to undo
@@ -216,7 +216,10 @@ struct PhaseTally {
   double seconds = 0;
 };
 struct RunTally {
-  PhaseTally placement, completion, annealing, kicks;
+  PhaseTally placement;   // placement cycles
+  PhaseTally completion;  // completed boards
+  PhaseTally annealing;   // annealing moves
+  PhaseTally kicks;       // kick moves
 };
 
 // What start-up reads and builds; nothing changes it afterwards.
@@ -239,7 +242,7 @@ struct Puzzle {
   bool figures_in_range;  // every side of every piece read is a figure 0..kMaxFigure
 
   // hints and order list
-  int32_t nhint;                                    // hints
+  int32_t nhint;                                    // hints given by the hint file
   int32_t ihp[kMaxHints + 1];                       // piece of hint h
   int32_t ihx[kMaxHints + 1], ihy[kMaxHints + 1];   // its cell
   int32_t ihr[kMaxHints + 1];                       // its rotation
@@ -316,17 +319,17 @@ struct TestData {
   // placement pass, and built again into the same list by the completion
   // for each corner and border cell.
   int32_t lcand[kRows + 1];
-  int32_t ncand;
+  int32_t ncand;            // candidates in lcand
   int32_t lrej[kRows + 1];  // pieces the pass tried and rejected, lrej(1..nrej)
-  int32_t nrej;
+  int32_t nrej;             // rejected pieces in lrej
   int32_t ncur;             // the piece being placed (pass, completion)
   int32_t kedge;            // side of ncur turned towards the first constraint
 
   // later phases
   int32_t lfree[kRows + 1];  // pieces not on the working board, ascending, lfree(1..nfree)
-  int32_t nfree;
+  int32_t nfree;             // pieces in lfree
   int32_t lmov[kRows + 1];   // pieces added by the completion, in order; the annealing moves only these
-  int32_t nmov;
+  int32_t nmov;              // pieces in lmov
   int32_t nbad;              // mismatched sides of the last board count (board report, recount)
   int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
   float pworse;              // probability of keeping a worse move or kick, falling to 0

@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
   std::vector<Command> commands;
   commands.push_back(bench_command(app));
   commands.push_back(check_command(app));
+  commands.push_back(exact_command(app));
   commands.push_back(view_command(app));
+  commands.push_back(import_command(app));
+  commands.push_back(generate_command(app));
 
   try {
     app.parse(argc, argv);

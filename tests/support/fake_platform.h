@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "report/listing.h"
 
@@ -57,6 +58,12 @@ class FakePlatform : public Platform {
     return true;
   }
   std::map<std::string, int> replacements;      // replace_file calls, by name
+  std::vector<std::string> status;              // status lines shown
+  bool status_terminal = false;                 // status_write() answers as a terminal would
+  bool status_write(std::string_view text) override {
+    status.emplace_back(text);
+    return status_terminal;
+  }
 
   const std::string& listing() { return written["kerbolta.imp"]; }
 };

@@ -1,0 +1,150 @@
+#include "cli/exact_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <memory>
+#include <thread>
+
+#include "exact/run.h"
+#include "run/system_platform.h"
+
+namespace vq::cli {
+
+namespace {
+
+// Set by the SIGINT/SIGTERM handler while `velquor exact` runs. A signal
+// handler can only talk to the program through such a flag; this is the
+// program's one piece of global mutable state, and only the exact command
+// installs the handler (for the length of its search).
+volatile std::sig_atomic_t g_interrupted = 0;
+
+extern "C" void on_interrupt(int) { g_interrupted = 1; }
+
+// Installs the handler for the lifetime of the object. SA_RESETHAND puts the
+// default action back after the first signal, so a second Ctrl-C ends the
+// program at once.
+class InterruptGuard {
+ public:
+  InterruptGuard() {
+    g_interrupted = 0;
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &sa, &old_int_);
+    sigaction(SIGTERM, &sa, &old_term_);
+  }
+  ~InterruptGuard() {
+    sigaction(SIGINT, &old_int_, nullptr);
+    sigaction(SIGTERM, &old_term_, nullptr);
+  }
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+ private:
+  struct sigaction old_int_ {};
+  struct sigaction old_term_ {};
+};
+
+struct Settings {
+  exact::RunOptions run;
+  std::string order = "rows";
+  std::string part;
+};
+
+CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
+  CLI::App* sub = app.add_subcommand(
+      "exact",
+      "Complete depth-first search: finds a solution, counts solutions, or proves that none exists.\n"
+      "Reads config-velquor.txt (board size and ipuz; the search settings are not used), qzpieces.txt\n"
+      "and qzhints.txt (optional; order.txt is not used). Writes the solution as the final list of\n"
+      "positions (by piece labels) on the console and in exact.imp, and as a board file.\n"
+      "On a board without hints one corner piece is kept to the top-left corner (square board) or to\n"
+      "the top corners (other boards), so each solution is found once and not again turned.\n"
+      "Exit status: 0 solution found, 1 bad input or unwritable output, 2 usage error,\n"
+      "3 no solution exists (whole tree, or the part asked for, searched),\n"
+      "4 stopped by --time-limit or Ctrl-C/SIGTERM before a solution was found.");
+  sub->add_option("-d,--dir", s->run.dir,
+                  "Directory of the input files; exact.imp and the default board file are written there too")
+      ->type_name("DIR");
+  sub->add_option("--order", s->order, "Cell order: rows (row by row, the default), spiral (rings from the outside in), "
+                                       "border-first (the outer ring, then the inner cells row by row)")
+      ->check(CLI::IsMember({"rows", "spiral", "border-first"}))
+      ->type_name("ORDER");
+  sub->add_flag("--all", s->run.search.all, "Count every solution instead of stopping at the first one");
+  sub->add_option("--limit", s->run.search.limit, "Stop after K solutions (all of them are listed)")
+      ->check(CLI::PositiveNumber)
+      ->type_name("K");
+  sub->add_option("-j,--jobs", s->run.search.jobs, "Worker threads (0: one per core; default 1)")
+      ->check(CLI::Range(0, 4096))
+      ->type_name("N");
+  sub->add_option("--part", s->part,
+                  "Search only part K of N fixed parts of the tree (K = 1..N), e.g. for separate jobs on a cluster")
+      ->type_name("K/N")
+      ->check(CLI::Validator(
+          [](std::string& v) -> std::string {
+            int k = 0, n = 0;
+            char slash = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' || n < 1 ||
+                n > 1000000 || k < 1 || k > n)
+              return "expected K/N with 1 <= K <= N, got " + v;
+            return {};
+          },
+          "K/N"));
+  sub->add_option("--time-limit", s->run.time_limit, "End the search after SECONDS of elapsed time (0: no limit)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("SECONDS");
+  sub->add_option("-o,--output", s->run.output, "Board file of the first solution (default exact-board.txt in DIR)")
+      ->type_name("FILE");
+  sub->add_option("--best", s->run.best,
+                  "Keep the deepest partial board found so far in FILE (a board file, replaced atomically)")
+      ->type_name("FILE");
+  sub->add_flag("--no-symmetry", [s](int64_t) { s->run.search.symmetry = false; },
+                "Do not keep a corner piece to some corners: turned copies of a solution are found and counted too");
+  return sub;
+}
+
+exact::RunOptions finish(const Settings& s) {
+  exact::RunOptions r = s.run;
+  if (s.order == "spiral") r.search.order = exact::Order::kSpiral;
+  else if (s.order == "border-first") r.search.order = exact::Order::kBorderFirst;
+  else r.search.order = exact::Order::kRows;
+  if (!s.part.empty()) std::sscanf(s.part.c_str(), "%d/%d", &r.search.part, &r.search.parts);
+  if (r.search.jobs == 0) r.search.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return r;
+}
+
+}  // namespace
+
+Command exact_command(CLI::App& app) {
+  auto s = std::make_shared<Settings>();
+  CLI::App* sub = define(app, s);
+  return Command{sub, [s] {
+                   SystemPlatform pf;
+                   InterruptGuard guard;
+                   return exact::run_exact(pf, finish(*s), [] { return g_interrupted != 0; });
+                 }};
+}
+
+int exact_main(Platform& pf, const std::vector<std::string>& args, const std::function<bool()>& interrupted) {
+  CLI::App app{"velquor", "velquor"};
+  auto s = std::make_shared<Settings>();
+  define(app, s);
+  std::vector<std::string> argv = {"exact"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::reverse(argv.begin(), argv.end());  // CLI11 takes the arguments last-first
+  try {
+    app.parse(argv);
+  } catch (const CLI::CallForHelp&) {
+    pf.console_write(app.help());
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    pf.error_write(std::string("velquor exact: ") + e.what());
+    pf.error_write(app.help());
+    return kUsageError;
+  }
+  return exact::run_exact(pf, finish(*s), interrupted);
+}
+
+}  // namespace vq::cli

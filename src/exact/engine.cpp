@@ -1,0 +1,682 @@
+#include "exact/engine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vq::exact {
+
+namespace {
+
+// One entry of a candidate table: a piece, its rotation and the figures it
+// then shows on the four board sides.
+struct Cand {
+  uint16_t piece;
+  uint8_t rot;
+  uint8_t pad;
+  uint8_t side[4];
+};
+static_assert(sizeof(Cand) == 8);
+
+// How a side of a cell is constrained when the search reaches the cell.
+enum SideKind : int { kOut = 0, kPrev = 1, kHint = 2, kFree = 3 };
+
+// Candidates of all cells that share one constraint pattern, bucketed by
+// the figures of the sides fixed by earlier cells (compressed row storage).
+struct Table {
+  std::vector<uint32_t> offsets;  // buckets + 1
+  std::vector<Cand> cands;
+};
+
+// A cell of the search order with what it needs to find its bucket.
+struct Level {
+  int cell = 0;
+  int nref = 0;
+  int ref_level[4] = {0, 0, 0, 0};
+  int ref_side[4] = {0, 0, 0, 0};
+  uint32_t mul[4] = {0, 0, 0, 0};
+  const uint32_t* offsets = nullptr;
+  const Cand* cands = nullptr;
+};
+
+// A subtree: the choices (index in the bucket) at levels 0..depth-1, then
+// the range [lo, hi) of the bucket at level `depth`.
+struct Item {
+  std::vector<uint16_t> path;
+  uint32_t lo = 0, hi = UINT32_MAX;
+};
+
+// Lexicographic comparison of two paths over their common length.
+int compare_prefix(const uint16_t* a, size_t na, const uint16_t* b, size_t nb) {
+  size_t n = std::min(na, nb);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return 0;
+}
+
+struct Recorded {
+  std::vector<uint16_t> path;
+  Cells cells;
+};
+
+constexpr uint64_t kCheckMask = 4095;  // workers look at the shared state every 4096 nodes
+
+}  // namespace
+
+std::vector<int> cell_order(int nx, int ny, Order order) {
+  std::vector<int> out;
+  out.reserve(static_cast<size_t>(nx * ny));
+  auto at = [&](int x, int y) { out.push_back((y - 1) * nx + (x - 1)); };
+  if (order == Order::kRows) {
+    for (int y = 1; y <= ny; ++y)
+      for (int x = 1; x <= nx; ++x) at(x, y);
+    return out;
+  }
+  // Rings from the outside in, each clockwise from its top-left cell.
+  auto ring = [&](int x0, int y0, int x1, int y1) {
+    if (x0 > x1 || y0 > y1) return;
+    if (y0 == y1) {
+      for (int x = x0; x <= x1; ++x) at(x, y0);
+      return;
+    }
+    if (x0 == x1) {
+      for (int y = y0; y <= y1; ++y) at(x0, y);
+      return;
+    }
+    for (int x = x0; x <= x1; ++x) at(x, y0);
+    for (int y = y0 + 1; y <= y1; ++y) at(x1, y);
+    for (int x = x1 - 1; x >= x0; --x) at(x, y1);
+    for (int y = y1 - 1; y > y0; --y) at(x0, y);
+  };
+  if (order == Order::kSpiral) {
+    for (int r = 0; 1 + r <= nx - r && 1 + r <= ny - r; ++r) ring(1 + r, 1 + r, nx - r, ny - r);
+    return out;
+  }
+  ring(1, 1, nx, ny);
+  for (int y = 2; y <= ny - 1; ++y)
+    for (int x = 2; x <= nx - 1; ++x) at(x, y);
+  return out;
+}
+
+void count_edges(const Puzzle& pz, const Cells& b, int& matched, int& total) {
+  matched = 0;
+  total = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
+  auto fig = [&](int cell, int k) {
+    const Placement& p = b[static_cast<size_t>(cell)];
+    return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
+  };
+  for (int y = 1; y <= pz.ny; ++y)
+    for (int x = 1; x <= pz.nx; ++x) {
+      int c = (y - 1) * pz.nx + (x - 1);
+      if (b[static_cast<size_t>(c)].piece < 0) continue;
+      if (x < pz.nx && b[static_cast<size_t>(c + 1)].piece >= 0 && fig(c, 1) == fig(c + 1, 3)) ++matched;
+      if (y < pz.ny && b[static_cast<size_t>(c + pz.nx)].piece >= 0 && fig(c, 2) == fig(c + pz.nx, 0)) ++matched;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+struct Search::Impl {
+  Puzzle pz;
+  Options opt;
+  int ncell = 0;
+  int nfig = 1;
+  std::vector<int> order;  // cells of the search, hints excluded
+  std::vector<Level> levels;
+  std::vector<std::unique_ptr<Table>> tables;
+  uint64_t used0[4] = {0, 0, 0, 0};  // pieces taken by hints
+  Cells hint_board;
+  std::string conflict;
+  bool symmetry = false;
+  int sym_piece = -1;
+  int sym_factor = 1;
+
+  // Shared state of a run.
+  std::atomic<bool> stop{false};
+  std::atomic<bool> full{false};  // the kept solutions reached the limit
+  std::atomic<int> hungry{0};     // idle workers waiting for work
+  bool stop_at_limit = true;
+  size_t keep = 1;
+  std::mutex mu;  // guards queue, idle, recorded, threshold
+  std::condition_variable cv;       // workers wait here for items
+  std::condition_variable done_cv;  // the calling thread waits here
+  std::deque<Item> queue;
+  std::atomic<int> queued{0};
+  int idle = 0;
+  int nworkers = 1;
+  bool finished = false;
+  std::vector<Recorded> recorded;  // sorted by path
+  std::atomic<uint64_t> solutions{0};
+  std::atomic<uint64_t> extra_nodes{0};
+
+  mutable std::mutex best_mu;
+  std::atomic<int> deepest{0};
+  std::atomic<uint64_t> deepest_version{0};
+  Cells deepest_board;
+
+  struct Worker;
+  std::vector<std::unique_ptr<Worker>> workers;
+
+  Impl(const Puzzle& p, const Options& o) : pz(p), opt(o) {}
+  void build();
+  void record(const std::vector<uint16_t>& path, const Cells& cells);
+  bool beyond_threshold(const uint16_t* path, size_t n);
+  std::vector<Item> initial_items(uint64_t& nodes);
+  Result run(const Monitor& monitor, int tick_ms);
+};
+
+// The state of one thread: the explicit stack of the depth-first search.
+struct Search::Impl::Worker {
+  Impl& s;
+  const Level* lv;
+  int nlev;
+  uint64_t used[4];
+  const Cand* cur[kMaxCells];
+  const Cand* end[kMaxCells];
+  const Cand* begin[kMaxCells];
+  const Cand* placed[kMaxCells];
+  uint16_t path[kMaxCells];
+  int root = 0;
+  uint64_t nodes = 0;
+  uint64_t solutions = 0;
+  std::atomic<uint64_t> published{0};
+  int local_deepest = 0;
+  bool recorded_in_item = false;
+
+  explicit Worker(Impl& impl) : s(impl), lv(impl.levels.data()), nlev(static_cast<int>(impl.levels.size())) {}
+
+  bool is_used(int p) const { return (used[p >> 6] >> (p & 63)) & 1u; }
+  void flip(int p) { used[p >> 6] ^= uint64_t{1} << (p & 63); }
+
+  const Cand* bucket(int l, const Cand*& e) const {
+    const Level& L = lv[l];
+    uint32_t key = 0;
+    for (int i = 0; i < L.nref; ++i) key += placed[L.ref_level[i]]->side[L.ref_side[i]] * L.mul[i];
+    e = L.cands + L.offsets[key + 1];
+    return L.cands + L.offsets[key];
+  }
+
+  // Puts the pieces of the item's path on the board; false when the path
+  // does not fit this tree (never for items made by the search itself).
+  bool replay(const Item& it) {
+    std::memcpy(used, s.used0, sizeof used);
+    int d = static_cast<int>(it.path.size());
+    for (int l = 0; l < d; ++l) {
+      const Cand* e;
+      const Cand* b = bucket(l, e);
+      if (b + it.path[l] >= e) return false;
+      begin[l] = b;
+      placed[l] = b + it.path[l];
+      path[l] = it.path[l];
+      flip(placed[l]->piece);
+    }
+    root = d;
+    const Cand* e;
+    const Cand* b = bucket(d, e);
+    begin[d] = b;
+    cur[d] = b + std::min<size_t>(it.lo, static_cast<size_t>(e - b));
+    end[d] = it.hi == UINT32_MAX ? e : b + std::min<size_t>(it.hi, static_cast<size_t>(e - b));
+    return true;
+  }
+
+  void fill_path(int upto) {
+    for (int l = root; l <= upto; ++l) path[l] = static_cast<uint16_t>(placed[l] - begin[l]);
+  }
+
+  Cells board(int upto) const {
+    Cells b = s.hint_board;
+    for (int l = 0; l <= upto; ++l)
+      b[static_cast<size_t>(lv[l].cell)] = Placement{placed[l]->piece, placed[l]->rot};
+    return b;
+  }
+
+  void note_depth(int l) {
+    int filled = l + 1 + static_cast<int>(s.pz.hints.size());
+    std::lock_guard<std::mutex> g(s.best_mu);
+    if (filled > s.deepest.load(std::memory_order_relaxed)) {
+      s.deepest_board = board(l);
+      s.deepest.store(filled, std::memory_order_relaxed);
+      s.deepest_version.fetch_add(1, std::memory_order_relaxed);
+    }
+    local_deepest = s.deepest.load(std::memory_order_relaxed) - static_cast<int>(s.pz.hints.size());
+  }
+
+  // Hands the shallowest untried alternatives of this stack to the queue.
+  void donate(int l) {
+    for (int d = root; d <= l && d < nlev - 3; ++d) {
+      if (cur[d] >= end[d]) continue;
+      Item it;
+      fill_path(d - 1);
+      it.path.assign(path, path + d);
+      it.lo = static_cast<uint32_t>(cur[d] - begin[d]);
+      it.hi = static_cast<uint32_t>(end[d] - begin[d]);
+      end[d] = cur[d];
+      {
+        std::lock_guard<std::mutex> g(s.mu);
+        s.queue.push_back(std::move(it));
+        s.queued.fetch_add(1);
+      }
+      s.cv.notify_one();
+      return;
+    }
+  }
+
+  // The periodic look at the shared state; false ends the item.
+  bool check(int l) {
+    published.store(nodes, std::memory_order_relaxed);
+    if (s.stop.load(std::memory_order_relaxed)) return false;
+    if (s.full.load(std::memory_order_relaxed)) {
+      fill_path(l);
+      if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) return false;
+    }
+    if (s.hungry.load(std::memory_order_relaxed) > s.queued.load(std::memory_order_relaxed)) donate(l);
+    return true;
+  }
+
+  void solution(int l) {
+    ++solutions;
+    if (l >= local_deepest) note_depth(l);
+    // Counting all: only the first solution of an item can come first in
+    // the tree order.
+    if (!s.stop_at_limit && recorded_in_item) return;
+    recorded_in_item = true;
+    fill_path(nlev - 1);
+    s.record(std::vector<uint16_t>(path, path + nlev), board(nlev - 1));
+  }
+
+  // Depth-first search of the subtree set up by replay().
+  void search() {
+    int l = root;
+    uint64_t next_check = (nodes | kCheckMask) + 1;
+    for (;;) {
+      const Cand* c = cur[l];
+      const Cand* e = end[l];
+      while (c < e && is_used(c->piece)) ++c;
+      if (c == e) {
+        if (l == root) return;
+        --l;
+        flip(placed[l]->piece);
+        continue;
+      }
+      cur[l] = c + 1;
+      placed[l] = c;
+      ++nodes;
+      if (l + 1 == nlev) {
+        solution(l);
+        if (s.stop_at_limit && s.full.load(std::memory_order_relaxed)) {
+          fill_path(l);
+          if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) return;
+        }
+        continue;
+      }
+      flip(c->piece);
+      if (l >= local_deepest) note_depth(l);
+      ++l;
+      const Cand* ne;
+      const Cand* nb = bucket(l, ne);
+      begin[l] = nb;
+      cur[l] = nb;
+      end[l] = ne;
+      if (nodes >= next_check) {
+        next_check = nodes + kCheckMask + 1;
+        if (!check(l - 1)) return;
+      }
+    }
+  }
+
+  void work() {
+    for (;;) {
+      Item it;
+      {
+        std::unique_lock<std::mutex> g(s.mu);
+        for (;;) {
+          if (s.finished || s.stop.load()) {
+            published.store(nodes, std::memory_order_relaxed);
+            return;
+          }
+          if (!s.queue.empty()) {
+            it = std::move(s.queue.front());
+            s.queue.pop_front();
+            s.queued.fetch_sub(1);
+            break;
+          }
+          ++s.idle;
+          if (s.idle == s.nworkers) {
+            s.finished = true;
+            s.cv.notify_all();
+            s.done_cv.notify_all();
+            published.store(nodes, std::memory_order_relaxed);
+            return;
+          }
+          s.hungry.fetch_add(1);
+          s.cv.wait(g);
+          s.hungry.fetch_sub(1);
+          --s.idle;
+        }
+      }
+      if (s.full.load()) {
+        uint16_t start[kMaxCells];
+        size_t n = it.path.size();
+        std::copy(it.path.begin(), it.path.end(), start);
+        start[n] = static_cast<uint16_t>(std::min<uint32_t>(it.lo, 65535));
+        if (s.beyond_threshold(start, n + 1)) continue;
+      }
+      if (!replay(it)) continue;
+      recorded_in_item = false;
+      search();
+      published.store(nodes, std::memory_order_relaxed);
+    }
+  }
+};
+
+void Search::Impl::build() {
+  ncell = pz.nx * pz.ny;
+  for (const auto& s : pz.sides)
+    for (int f : s) nfig = std::max(nfig, f + 1);
+  hint_board.assign(static_cast<size_t>(ncell), Placement{});
+  std::vector<int> hinted(static_cast<size_t>(pz.sides.size()), 0);
+  for (const auto& h : pz.hints) {
+    hint_board[static_cast<size_t>((h.y - 1) * pz.nx + (h.x - 1))] = Placement{h.piece, h.rot};
+    hinted[static_cast<size_t>(h.piece)] = 1;
+    used0[h.piece >> 6] |= uint64_t{1} << (h.piece & 63);
+  }
+  auto fig_at = [&](int cell, int k) {
+    const Placement& p = hint_board[static_cast<size_t>(cell)];
+    return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
+  };
+  auto neighbour = [&](int cell, int k) {
+    int x = cell % pz.nx, y = cell / pz.nx;
+    if (k == 0) return y == 0 ? -1 : cell - pz.nx;
+    if (k == 1) return x == pz.nx - 1 ? -1 : cell + 1;
+    if (k == 2) return y == pz.ny - 1 ? -1 : cell + pz.nx;
+    return x == 0 ? -1 : cell - 1;
+  };
+
+  // Hints among themselves and against the border.
+  for (const auto& h : pz.hints) {
+    int c = (h.y - 1) * pz.nx + (h.x - 1);
+    for (int k = 0; k < 4 && conflict.empty(); ++k) {
+      int n = neighbour(c, k);
+      std::string where = "hint piece " + std::to_string(h.piece + 1) + " at (" + std::to_string(h.x) + ", " +
+                          std::to_string(h.y) + ")";
+      if (n < 0 && fig_at(c, k) != 0) conflict = where + " shows a figure other than 0 on the outer border";
+      if (n >= 0 && hint_board[static_cast<size_t>(n)].piece >= 0 && fig_at(c, k) != fig_at(n, (k + 2) & 3))
+        conflict = where + " does not match the hint next to it";
+    }
+  }
+
+  // When the pieces show the border figure exactly as often as the board
+  // has outer sides, no figure 0 can face another piece: every candidate
+  // must show 0 exactly on the outer sides of its cell.
+  long zeros = 0;
+  for (const auto& s : pz.sides)
+    for (int f : s) zeros += f == 0;
+  bool zero_outside_only = zeros == 2L * (pz.nx + pz.ny);
+
+  // Symmetry: with no hints, a piece that can only lie in a corner is kept
+  // to the top-left corner of a square board (one solution of each set of
+  // four rotated ones), or to the two top corners of another board (one of
+  // each pair turned by half a turn).
+  if (opt.symmetry && pz.hints.empty() && zero_outside_only) {
+    for (size_t p = 0; p < pz.sides.size() && sym_piece < 0; ++p) {
+      const auto& s = pz.sides[p];
+      int nz = 0;
+      for (int f : s) nz += f == 0;
+      bool adjacent = false;
+      for (int k = 0; k < 4; ++k) adjacent = adjacent || (s[k] == 0 && s[(k + 1) & 3] == 0);
+      if (nz == 2 && adjacent) sym_piece = static_cast<int>(p);
+    }
+    if (sym_piece >= 0) {
+      symmetry = true;
+      sym_factor = pz.nx == pz.ny ? 4 : 2;
+    }
+  }
+  auto excluded_at = [&](int cell) {
+    if (!symmetry) return -1;
+    int x = cell % pz.nx + 1, y = cell / pz.nx + 1;
+    bool corner = (x == 1 || x == pz.nx) && (y == 1 || y == pz.ny);
+    if (!corner) return -1;
+    bool allowed = (x == 1 && y == 1) || (pz.nx != pz.ny && x == pz.nx && y == 1);
+    return allowed ? -1 : sym_piece;
+  };
+
+  std::vector<int> all = exact::cell_order(pz.nx, pz.ny, opt.order);
+  std::vector<int> level_of(static_cast<size_t>(ncell), -1);
+  for (int c : all)
+    if (hint_board[static_cast<size_t>(c)].piece < 0) {
+      level_of[static_cast<size_t>(c)] = static_cast<int>(order.size());
+      order.push_back(c);
+    }
+
+  std::map<std::vector<int>, Table*> by_signature;
+  levels.resize(order.size());
+  for (size_t li = 0; li < order.size(); ++li) {
+    int c = order[li];
+    Level& L = levels[li];
+    L.cell = c;
+    // Signature: per side its kind and (for a hint) the figure, then the
+    // excluded piece.
+    std::vector<int> sig;
+    uint32_t mul = 1;
+    for (int k = 0; k < 4; ++k) {
+      int n = neighbour(c, k);
+      if (n < 0) {
+        sig.push_back(kOut);
+        sig.push_back(0);
+      } else if (hint_board[static_cast<size_t>(n)].piece >= 0) {
+        sig.push_back(kHint);
+        sig.push_back(fig_at(n, (k + 2) & 3));
+      } else if (level_of[static_cast<size_t>(n)] < static_cast<int>(li)) {
+        sig.push_back(kPrev);
+        sig.push_back(0);
+        L.ref_level[L.nref] = level_of[static_cast<size_t>(n)];
+        L.ref_side[L.nref] = (k + 2) & 3;
+        L.mul[L.nref] = mul;
+        ++L.nref;
+        mul *= static_cast<uint32_t>(nfig);
+      } else {
+        sig.push_back(kFree);
+        sig.push_back(0);
+      }
+    }
+    sig.push_back(excluded_at(c));
+    auto it = by_signature.find(sig);
+    if (it == by_signature.end()) {
+      auto t = std::make_unique<Table>();
+      std::vector<std::vector<Cand>> buckets(mul);
+      for (size_t p = 0; p < pz.sides.size(); ++p) {
+        if (hinted[p] || static_cast<int>(p) == sig[8]) continue;
+        std::array<int, 4> seen[4];
+        int nseen = 0;
+        for (int r = 0; r < 4; ++r) {
+          std::array<int, 4> f;
+          for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = rotated_side(pz.sides[p], r, k);
+          // A turn that shows the same figures as an earlier one is the same placement.
+          if (std::find(seen, seen + nseen, f) != seen + nseen) continue;
+          seen[nseen++] = f;
+          bool ok = true;
+          uint32_t key = 0, m = 1;
+          for (int k = 0; k < 4 && ok; ++k) {
+            int kind = sig[static_cast<size_t>(2 * k)];
+            int fk = f[static_cast<size_t>(k)];
+            if (kind == kOut) ok = fk == 0;
+            else if (kind == kHint) ok = fk == sig[static_cast<size_t>(2 * k + 1)];
+            else if (zero_outside_only && fk == 0) ok = false;
+            if (kind == kPrev) {
+              key += static_cast<uint32_t>(fk) * m;
+              m *= static_cast<uint32_t>(nfig);
+            }
+          }
+          if (!ok) continue;
+          Cand cd{};
+          cd.piece = static_cast<uint16_t>(p);
+          cd.rot = static_cast<uint8_t>(r);
+          for (int k = 0; k < 4; ++k) cd.side[k] = static_cast<uint8_t>(f[static_cast<size_t>(k)]);
+          buckets[key].push_back(cd);
+        }
+      }
+      t->offsets.resize(static_cast<size_t>(mul) + 1);
+      t->offsets[0] = 0;
+      for (uint32_t b = 0; b < mul; ++b) {
+        t->offsets[b + 1] = t->offsets[b] + static_cast<uint32_t>(buckets[b].size());
+        t->cands.insert(t->cands.end(), buckets[b].begin(), buckets[b].end());
+      }
+      t->cands.push_back(Cand{});  // keeps the table's data pointer valid when empty
+      it = by_signature.emplace(sig, t.get()).first;
+      tables.push_back(std::move(t));
+    }
+    L.offsets = it->second->offsets.data();
+    L.cands = it->second->cands.data();
+  }
+}
+
+void Search::Impl::record(const std::vector<uint16_t>& path, const Cells& cells) {
+  std::lock_guard<std::mutex> g(mu);
+  auto less = [](const Recorded& a, const std::vector<uint16_t>& b) { return a.path < b; };
+  auto pos = std::lower_bound(recorded.begin(), recorded.end(), path, less);
+  if (recorded.size() >= keep) {
+    if (pos == recorded.end()) return;
+    recorded.pop_back();
+  }
+  recorded.insert(pos, Recorded{path, cells});
+  if (recorded.size() >= keep && stop_at_limit) full.store(true);
+}
+
+bool Search::Impl::beyond_threshold(const uint16_t* path, size_t n) {
+  std::lock_guard<std::mutex> g(mu);
+  if (recorded.size() < keep) return false;
+  const auto& th = recorded.back().path;
+  int c = compare_prefix(path, n, th.data(), th.size());
+  // Equal over the whole threshold path: the worker stands on that
+  // solution itself, and everything after it comes later.
+  return c > 0 || (c == 0 && n >= th.size());
+}
+
+// Fixed subtrees for the threads and the parts: the tree is expanded level
+// by level until there are enough subtrees (the number depends only on the
+// number of parts when there are several, so that parts are the same for
+// every number of threads).
+std::vector<Item> Search::Impl::initial_items(uint64_t& nodes) {
+  std::vector<Item> items;
+  int nlev = static_cast<int>(levels.size());
+  if (opt.parts == 1 && opt.jobs == 1) {
+    items.push_back(Item{});
+    return items;
+  }
+  size_t target = static_cast<size_t>(opt.parts > 1 ? 64 * opt.parts : 64 * opt.jobs);
+  std::vector<std::vector<uint16_t>> frontier(1);
+  Worker w(*this);
+  for (int d = 0; d < nlev - 1 && frontier.size() < target && !frontier.empty(); ++d) {
+    std::vector<std::vector<uint16_t>> next;
+    for (const auto& pre : frontier) {
+      Item it;
+      it.path = pre;
+      w.replay(it);
+      for (const Cand* c = w.cur[d]; c < w.end[d]; ++c) {
+        if (w.is_used(c->piece)) continue;
+        ++nodes;
+        std::vector<uint16_t> child = pre;
+        child.push_back(static_cast<uint16_t>(c - w.begin[d]));
+        next.push_back(std::move(child));
+      }
+    }
+    frontier = std::move(next);
+  }
+  for (size_t i = 0; i < frontier.size(); ++i)
+    if (static_cast<int>(i % static_cast<size_t>(opt.parts)) == opt.part - 1) items.push_back(Item{frontier[i], 0, UINT32_MAX});
+  if (opt.part != 1) nodes = 0;  // the expansion is counted once, in the first part
+  return items;
+}
+
+Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
+  Result res;
+  res.symmetry_broken = symmetry;
+  res.symmetry_piece = sym_piece;
+  res.symmetry_factor = sym_factor;
+  stop_at_limit = !opt.all || opt.limit > 0;
+  keep = opt.limit > 0 ? static_cast<size_t>(opt.limit) : 1;
+  deepest.store(static_cast<int>(pz.hints.size()));
+  deepest_board = hint_board;
+
+  if (!conflict.empty()) {
+    res.deepest = deepest.load();
+    res.deepest_board = deepest_board;
+    return res;
+  }
+  if (levels.empty()) {  // every cell holds a hint
+    if (opt.part == 1) {
+      res.solutions = 1;
+      res.recorded.push_back(hint_board);
+    }
+    res.deepest = ncell;
+    res.deepest_board = hint_board;
+    return res;
+  }
+
+  uint64_t pre_nodes = 0;
+  std::vector<Item> items = initial_items(pre_nodes);
+  for (auto& it : items) queue.push_back(std::move(it));
+  nworkers = std::max(1, opt.jobs);
+  for (int i = 0; i < nworkers; ++i) workers.push_back(std::make_unique<Worker>(*this));
+  std::vector<std::thread> threads;
+  for (int i = 0; i < nworkers; ++i) threads.emplace_back([this, i] { workers[static_cast<size_t>(i)]->work(); });
+
+  auto progress = [&] {
+    Progress p;
+    p.nodes = pre_nodes;
+    for (const auto& w : workers) p.nodes += w->published.load(std::memory_order_relaxed);
+    p.deepest = deepest.load(std::memory_order_relaxed);
+    p.deepest_version = deepest_version.load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> g(mu);
+    p.solutions = recorded.size();
+    return p;
+  };
+  {
+    std::unique_lock<std::mutex> g(mu);
+    while (!finished && !stop.load()) {
+      done_cv.wait_for(g, std::chrono::milliseconds(tick_ms));
+      if (finished || !monitor) continue;
+      g.unlock();
+      bool go = monitor(progress());
+      g.lock();
+      if (!go) {
+        res.outcome = Outcome::kStopped;
+        stop.store(true);
+        cv.notify_all();
+      }
+    }
+  }
+  for (auto& t : threads) t.join();
+
+  res.nodes = pre_nodes;
+  uint64_t sols = 0;
+  for (const auto& w : workers) {
+    res.nodes += w->nodes;
+    sols += w->solutions;
+  }
+  for (auto& r : recorded) res.recorded.push_back(std::move(r.cells));
+  res.solutions = stop_at_limit ? res.recorded.size() : sols;
+  res.deepest = deepest.load();
+  res.deepest_board = deepest_board;
+  return res;
+}
+
+// ---------------------------------------------------------------------------
+
+Search::Search(const Puzzle& pz, const Options& opt) : impl_(new Impl(pz, opt)) { impl_->build(); }
+Search::~Search() { delete impl_; }
+const std::string& Search::hint_conflict() const { return impl_->conflict; }
+Result Search::run(const Monitor& monitor, int tick_ms) { return impl_->run(monitor, tick_ms); }
+Cells Search::deepest_board() const {
+  std::lock_guard<std::mutex> g(impl_->best_mu);
+  return impl_->deepest_board;
+}
+const std::vector<int>& Search::cell_order() const { return impl_->order; }
+
+}  // namespace vq::exact

@@ -1,0 +1,125 @@
+// The exact search: a complete depth-first search over the cells of the
+// board in a fixed order, with an explicit stack, candidate tables keyed by
+// the figures of the sides that are already fixed, and the used pieces as a
+// bitset. The tree is split into subtrees that worker threads take from a
+// queue; an idle worker makes a busy one hand over its shallowest untried
+// alternatives, so that all threads stay busy to the end.
+//
+// Every answer is independent of the number of threads: solution counts
+// and node counts of a whole search (--all) are exact, and the solutions
+// reported are the first ones in the tree order of a one-thread search.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vq::exact {
+
+inline constexpr int kMaxCells = 256;
+inline constexpr int kMaxFigures = 30;  // figures 0..29
+
+// The puzzle as the search sees it. Pieces and cells are 0-based here.
+struct Puzzle {
+  struct Hint {
+    int piece = 0;     // 0-based piece number
+    int x = 0, y = 0;  // 1-based column and row
+    int rot = 0;       // quarter turns clockwise
+  };
+  int nx = 0, ny = 0;
+  std::vector<std::array<int, 4>> sides;  // top, right, bottom, left as listed
+  std::vector<int> labels;                // label of each piece
+  std::vector<Hint> hints;
+};
+
+// Board side k (0 top, 1 right, 2 bottom, 3 left) of piece `s` turned by
+// `rot` quarter turns clockwise.
+inline int rotated_side(const std::array<int, 4>& s, int rot, int k) { return s[(k - rot + 4) & 3]; }
+
+enum class Order { kRows, kSpiral, kBorderFirst };
+
+struct Options {
+  Order order = Order::kRows;
+  bool all = false;     // count every solution
+  long long limit = 0;  // stop after this many solutions (0: no limit; 1 without `all`)
+  int jobs = 1;         // worker threads, at least 1
+  int part = 1, parts = 1;  // search only part `part` of `parts` fixed parts
+  bool symmetry = true;     // break the rotation symmetry of the board where it is safe
+};
+
+struct Placement {
+  int piece = -1;  // -1: empty
+  int rot = 0;
+};
+
+// A board, row-major: cells[(y - 1) * nx + (x - 1)].
+using Cells = std::vector<Placement>;
+
+// What the run control sees while the search runs (read on the calling
+// thread only).
+struct Progress {
+  uint64_t nodes = 0;    // placements made so far
+  int deepest = 0;       // most cells ever filled at once, hints included
+  uint64_t deepest_version = 0;  // changes whenever a deeper board was found
+  uint64_t solutions = 0;
+};
+
+enum class Outcome {
+  kDone,     // the part of the tree asked for was searched (or the limit reached)
+  kStopped,  // the caller stopped the search
+};
+
+struct Result {
+  Outcome outcome = Outcome::kDone;
+  uint64_t nodes = 0;
+  uint64_t solutions = 0;          // counted (exact with `all` and a finished search)
+  std::vector<Cells> recorded;     // the first solutions in tree order (up to the limit; 1 with `all`)
+  int deepest = 0;
+  Cells deepest_board;
+  bool symmetry_broken = false;    // a corner piece was kept to some corners
+  int symmetry_piece = -1;         // that piece
+  int symmetry_factor = 1;         // solutions found * factor = solutions of the unrestricted board
+};
+
+// Called on the calling thread about every `tick_ms` milliseconds while the
+// workers run; returning false stops the search.
+using Monitor = std::function<bool(const Progress&)>;
+
+class Search {
+ public:
+  Search(const Puzzle& pz, const Options& opt);
+  ~Search();
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+
+  // Hints that cannot be part of any solution (an outer side that does not
+  // show the border figure, or two touching hints that do not match): the
+  // tree is empty. Empty when the hints are consistent.
+  const std::string& hint_conflict() const;
+
+  // Runs the search. `monitor` may be empty.
+  Result run(const Monitor& monitor = {}, int tick_ms = 50);
+
+  // Board of the deepest partial placement found so far (for the caller's
+  // periodic saving; thread-safe).
+  Cells deepest_board() const;
+
+  // Cells in the order of the search, hints excluded (for tests and reports).
+  const std::vector<int>& cell_order() const;
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+};
+
+// The cells of the board (0-based, row-major) in the visiting order.
+std::vector<int> cell_order(int nx, int ny, Order order);
+
+// Matched and total shared sides of a board (empty cells match nothing).
+void count_edges(const Puzzle& pz, const Cells& b, int& matched, int& total);
+
+}  // namespace vq::exact

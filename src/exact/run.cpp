@@ -1,0 +1,215 @@
+#include "exact/run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "exact/read_input.h"
+#include "report/board_file.h"
+#include "report/format.h"
+#include "report/listing.h"
+
+namespace vq::exact {
+
+namespace {
+
+const char* order_name(Order o) {
+  switch (o) {
+    case Order::kRows: return "rows";
+    case Order::kSpiral: return "spiral";
+    case Order::kBorderFirst: return "border-first";
+  }
+  return "rows";
+}
+
+std::string fixed(double v, int decimals) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return buf;
+}
+
+// 12345678 -> "12.3 M"
+std::string scaled(double v) {
+  if (v >= 1e9) return fixed(v / 1e9, 2) + " G";
+  if (v >= 1e6) return fixed(v / 1e6, 1) + " M";
+  if (v >= 1e3) return fixed(v / 1e3, 1) + " k";
+  return fixed(v, 0) + " ";
+}
+
+std::string figures(uint64_t nodes, double seconds) {
+  double rate = seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0;
+  return std::to_string(nodes) + " nodes, " + scaled(rate) + "nodes/s, " + fixed(seconds, 2) + " s";
+}
+
+}  // namespace
+
+std::vector<std::string> final_list_lines(const Puzzle& pz, const Cells& b) {
+  std::vector<std::string> out;
+  const std::string rule79(79, '=');
+  int placed = 0;
+  for (const auto& c : b) placed += c.piece >= 0;
+  out.push_back(FreeLine().t(rule79));
+  out.push_back(FreeLine().t("       FINAL LIST OF POSITIONS :"));
+  out.push_back(FreeLine().t(rule79));
+  out.insert(out.end(), {"", "", "", ""});
+  out.push_back(FreeLine().t(" Total number of placed pieces :").i(placed));
+  out.push_back("");
+  out.push_back(FreeLine().t(" Table with all pieces :"));
+  out.push_back("");
+  out.push_back(FreeLine().t("        1   2   3   4   5   6   7   8   9  10  11  12  13  14  15  16"));
+  out.push_back("");
+  std::vector<FmtItem> items;
+  for (int y = 1; y <= pz.ny; ++y) {
+    items.assign(1, FmtItem(y));
+    for (int x = 1; x <= pz.nx; ++x) {
+      const Placement& p = b[static_cast<size_t>((y - 1) * pz.nx + (x - 1))];
+      items.emplace_back(p.piece < 0 ? 0 : pz.labels[static_cast<size_t>(p.piece)]);
+    }
+    for (auto& l : format_lines(layouts::board_row, items.data(), static_cast<int>(items.size()))) out.push_back(l);
+  }
+  int matched = 0, total = 0;
+  count_edges(pz, b, matched, total);
+  int bad = 0;  // touching sides of two placed pieces that differ
+  for (int y = 1; y <= pz.ny; ++y)
+    for (int x = 1; x <= pz.nx; ++x) {
+      int c = (y - 1) * pz.nx + (x - 1);
+      if (b[static_cast<size_t>(c)].piece < 0) continue;
+      if (x < pz.nx && b[static_cast<size_t>(c + 1)].piece >= 0) ++bad;
+      if (y < pz.ny && b[static_cast<size_t>(c + pz.nx)].piece >= 0) ++bad;
+    }
+  out.push_back("");
+  out.push_back(FreeLine().t("  Shared edges :").i(matched));
+  out.push_back(FreeLine().t("  Bad edges    :").i(bad - matched));
+  out.push_back("");
+  return out;
+}
+
+std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments) {
+  BoardFile f;
+  f.nx = pz.nx;
+  f.ny = pz.ny;
+  for (const auto& c : b) f.cells.push_back(BoardCell{c.piece + 1, c.piece < 0 ? 0 : c.rot});
+  f.comments = comments;
+  int matched = 0, total = 0;
+  count_edges(pz, b, matched, total);
+  return format_board_file(f, matched, total);
+}
+
+int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& interrupted) {
+  std::string error;
+  std::optional<Puzzle> pz = read_puzzle(pf, opt.dir, error);
+  if (!pz) {
+    pf.error_write("velquor exact: " + error);
+    return kExitBadInput;
+  }
+  const std::string listing_name = in_dir(opt.dir, kListing);
+  std::unique_ptr<LineSink> listing = pf.create_file(listing_name);
+  if (!listing) {
+    pf.error_write("velquor exact: cannot create " + listing_name);
+    return kExitBadInput;
+  }
+  Out out(pf);
+  out.open_listing(std::move(listing));
+  const std::string board_name = opt.output.empty() ? in_dir(opt.dir, kBoardFile) : opt.output;
+  const Options& so = opt.search;
+  const int npuz = pz->nx * pz->ny;
+
+  try {
+    write_banner(out);
+    write_date_header(out, pf.local_time());
+    out.list(FreeLine().t(" Exact search, board").i(pz->nx).i(pz->ny).t(" pieces").i(npuz).t(" hints")
+                 .i(static_cast<int>(pz->hints.size())));
+    std::string how = std::string(" Order ") + order_name(so.order) + ", " +
+                      (so.all ? (so.limit > 0 ? "all solutions up to " + std::to_string(so.limit) : std::string("all solutions"))
+                              : (so.limit > 1 ? "the first " + std::to_string(so.limit) + " solutions" : std::string("the first solution")));
+    if (so.parts > 1) how += ", part " + std::to_string(so.part) + " of " + std::to_string(so.parts);
+    out.list(how);
+
+    Search search(*pz, so);
+    const double t0 = pf.wall_seconds();
+    double last_status = -1.0;
+    uint64_t saved_version = 0;
+    bool stopped_by_time = false, stopped_by_signal = false;
+    auto save_best = [&](const Cells& b) {
+      if (opt.best.empty()) return;
+      if (!pf.replace_file(opt.best, board_file_text(*pz, b, {"deepest partial board of the exact search"})))
+        pf.error_write("velquor exact: cannot write " + opt.best);
+    };
+    Monitor monitor = [&](const Progress& p) {
+      double now = pf.wall_seconds() - t0;
+      if (interrupted && interrupted()) {
+        stopped_by_signal = true;
+        return false;
+      }
+      if (opt.time_limit > 0 && now >= opt.time_limit) {
+        stopped_by_time = true;
+        return false;
+      }
+      if (now - last_status >= 0.25) {
+        last_status = now;
+        pf.status_write("nodes " + scaled(static_cast<double>(p.nodes)) + " " +
+                        scaled(now > 0 ? static_cast<double>(p.nodes) / now : 0.0) + "nodes/s  deepest " +
+                        std::to_string(p.deepest) + "/" + std::to_string(npuz) + "  " + fixed(now, 1) + " s");
+        if (p.deepest_version != saved_version) {
+          saved_version = p.deepest_version;
+          save_best(search.deepest_board());
+        }
+      }
+      return true;
+    };
+    if (!search.hint_conflict().empty()) out.both(" The hints cannot be part of a solution: " + search.hint_conflict());
+    Result res = search.run(monitor);
+    const double elapsed = pf.wall_seconds() - t0;
+    pf.status_write("");
+    save_best(res.deepest_board);
+
+    if (res.symmetry_broken)
+      out.list(FreeLine().t(" Corner piece").i(pz->labels[static_cast<size_t>(res.symmetry_piece)])
+                   .t(res.symmetry_factor == 4 ? " kept to the top-left corner (each solution once, not its 3 rotations)"
+                                               : " kept to the top corners (each solution once, not its half turn)"));
+
+    for (size_t i = 0; i < res.recorded.size(); ++i) {
+      out.both("");
+      if (res.recorded.size() > 1) out.both(FreeLine().t(" Solution").i(static_cast<int>(i + 1)));
+      out.both(final_list_lines(*pz, res.recorded[i]));
+    }
+    if (!res.recorded.empty()) {
+      std::vector<std::string> comments = {"exact search, first solution"};
+      if (!pf.replace_file(board_name, board_file_text(*pz, res.recorded.front(), comments))) {
+        pf.error_write("velquor exact: cannot write " + board_name);
+        out.close_listing();
+        return kExitBadInput;
+      }
+    }
+
+    const std::string part = so.parts > 1 ? " in part " + std::to_string(so.part) + " of " + std::to_string(so.parts) : "";
+    const std::string stop_reason = stopped_by_signal ? "interrupted" : "time limit reached";
+    const bool complete = res.outcome == Outcome::kDone;
+    int status;
+    if (res.solutions > 0) {
+      std::string line = " Solutions" + part + ": " + std::to_string(res.solutions);
+      if (!complete) line += " so far (" + stop_reason + ")";
+      else if (so.all && so.limit == 0) line += " (all)";
+      else if (so.all || so.limit > 1) line += res.solutions >= static_cast<uint64_t>(std::max<long long>(so.limit, 1)) ? " (limit reached)" : " (all)";
+      if (res.symmetry_broken && so.all) line += ", times " + std::to_string(res.symmetry_factor) + " with the turned boards";
+      out.both(line);
+      status = kExitSolved;
+    } else if (complete) {
+      out.both(" no solution exists" + part + " (" + std::to_string(res.nodes) + " nodes searched)");
+      status = kExitNoSolution;
+    } else {
+      out.both(" No solution found" + part + " (" + stop_reason + ")");
+      status = kExitStopped;
+    }
+    out.both(" Deepest board: " + std::to_string(res.deepest) + " of " + std::to_string(npuz) + " cells");
+    out.both(" Search: " + figures(res.nodes, elapsed) + ", " + std::to_string(std::max(1, so.jobs)) +
+             (so.jobs == 1 ? " thread" : " threads"));
+    out.close_listing();
+    return status;
+  } catch (const ListingError&) {
+    pf.error_write("velquor exact: cannot write " + listing_name);
+    return kExitBadInput;
+  }
+}
+
+}  // namespace vq::exact

@@ -1,0 +1,40 @@
+// A whole exact search as the `exact` subcommand runs it: read the puzzle,
+// search, report. All input and output goes through the Platform.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "exact/engine.h"
+#include "base/platform.h"
+
+namespace vq::exact {
+
+inline constexpr const char* kListing = "exact.imp";
+inline constexpr const char* kBoardFile = "exact-board.txt";
+
+// Exit statuses of the exact search.
+inline constexpr int kExitSolved = 0;      // at least one solution
+inline constexpr int kExitBadInput = 1;    // input files that cannot be used, or output that cannot be written
+inline constexpr int kExitNoSolution = 3;  // the whole tree (or the part asked for) holds no solution
+inline constexpr int kExitStopped = 4;     // stopped (time limit, interruption) before a solution was found
+
+struct RunOptions {
+  std::string dir;          // where the input files are and exact.imp and the default board file go
+  std::string output;       // board file of the first solution ("": exact-board.txt in `dir`)
+  std::string best;         // keeps the deepest partial board ("": none)
+  double time_limit = 0.0;  // seconds of elapsed time, 0: none
+  Options search;
+};
+
+// `interrupted` is polled a few times a second; true ends the search with
+// the figures so far.
+int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& interrupted = {});
+
+// The final-list block of a board, by piece labels (the listing's layout).
+std::vector<std::string> final_list_lines(const Puzzle& pz, const Cells& b);
+
+// The board file text of a board.
+std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments);
+
+}  // namespace vq::exact

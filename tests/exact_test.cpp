@@ -1,0 +1,526 @@
+// The exact search: solutions checked independently of the search, counts
+// against a plain brute force, threads and parts against one thread, hints,
+// unsolvable puzzles, and the subcommand's errors and outputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/exact_command.h"
+#include "exact/engine.h"
+#include "exact/read_input.h"
+#include "report/board_file.h"
+#include "support/fake_platform.h"
+#include "support/puzzle_files.h"
+
+namespace vq::exact {
+namespace {
+
+using vq::testing::FakePlatform;
+
+// A solvable puzzle made from a random board: `border` figures on the
+// border joints, `inner` figures inside, pieces shuffled and turned.
+struct Generated {
+  Puzzle pz;
+  Cells solution;  // the board the pieces were cut from
+};
+
+Generated generate(int nx, int ny, int border, int inner, uint32_t seed) {
+  uint32_t st = seed * 2654435761u + 12345u;
+  auto rnd = [&](int n) {
+    st = st * 1664525u + 1013904223u;
+    return static_cast<int>((st >> 8) % static_cast<uint32_t>(n));
+  };
+  // Figures of the vertical joints h[y][x] (between x and x+1) and horizontal ones v[y][x] (between y and y+1).
+  std::vector<std::vector<int>> h(static_cast<size_t>(ny), std::vector<int>(static_cast<size_t>(nx + 1), 0));
+  std::vector<std::vector<int>> v(static_cast<size_t>(ny + 1), std::vector<int>(static_cast<size_t>(nx), 0));
+  for (int y = 0; y < ny; ++y)
+    for (int x = 1; x < nx; ++x) h[y][x] = (y == 0 || y == ny - 1) ? 1 + rnd(border) : 1 + border + rnd(inner);
+  for (int y = 1; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) v[y][x] = (x == 0 || x == nx - 1) ? 1 + rnd(border) : 1 + border + rnd(inner);
+  Generated g;
+  g.pz.nx = nx;
+  g.pz.ny = ny;
+  std::vector<std::array<int, 4>> cut;
+  for (int y = 0; y < ny; ++y)
+    for (int x = 0; x < nx; ++x) cut.push_back({v[y][x], h[y][x + 1], v[y + 1][x], h[y][x]});
+  std::vector<int> perm(cut.size());
+  for (size_t i = 0; i < perm.size(); ++i) perm[i] = static_cast<int>(i);
+  for (size_t i = perm.size() - 1; i > 0; --i) std::swap(perm[i], perm[static_cast<size_t>(rnd(static_cast<int>(i) + 1))]);
+  g.solution.assign(cut.size(), Placement{});
+  for (size_t p = 0; p < perm.size(); ++p) {
+    const auto& s = cut[static_cast<size_t>(perm[p])];
+    int turn = rnd(4);  // the piece is listed turned back by `turn`
+    std::array<int, 4> listed;
+    for (int k = 0; k < 4; ++k) listed[static_cast<size_t>((k - turn + 4) & 3)] = s[static_cast<size_t>(k)];
+    g.pz.sides.push_back(listed);
+    g.pz.labels.push_back(static_cast<int>(p) + 1);
+    g.solution[static_cast<size_t>(perm[p])] = Placement{static_cast<int>(p), turn};
+  }
+  return g;
+}
+
+// A solution as the rules define it, checked without the search's tables.
+::testing::AssertionResult is_solution(const Puzzle& pz, const Cells& b) {
+  if (b.size() != static_cast<size_t>(pz.nx * pz.ny)) return ::testing::AssertionFailure() << "board size";
+  std::vector<int> seen(pz.sides.size(), 0);
+  auto fig = [&](int x, int y, int k) {
+    const Placement& p = b[static_cast<size_t>(y * pz.nx + x)];
+    return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
+  };
+  for (int y = 0; y < pz.ny; ++y)
+    for (int x = 0; x < pz.nx; ++x) {
+      const Placement& p = b[static_cast<size_t>(y * pz.nx + x)];
+      if (p.piece < 0 || p.piece >= static_cast<int>(pz.sides.size()) || p.rot < 0 || p.rot > 3)
+        return ::testing::AssertionFailure() << "cell " << x + 1 << "," << y + 1 << " empty or bad";
+      if (seen[static_cast<size_t>(p.piece)]++) return ::testing::AssertionFailure() << "piece twice " << p.piece + 1;
+      if (y == 0 && fig(x, y, 0) != 0) return ::testing::AssertionFailure() << "top border " << x + 1;
+      if (y == pz.ny - 1 && fig(x, y, 2) != 0) return ::testing::AssertionFailure() << "bottom border " << x + 1;
+      if (x == 0 && fig(x, y, 3) != 0) return ::testing::AssertionFailure() << "left border " << y + 1;
+      if (x == pz.nx - 1 && fig(x, y, 1) != 0) return ::testing::AssertionFailure() << "right border " << y + 1;
+      if (x + 1 < pz.nx && fig(x, y, 1) != fig(x + 1, y, 3))
+        return ::testing::AssertionFailure() << "mismatch right of " << x + 1 << "," << y + 1;
+      if (y + 1 < pz.ny && fig(x, y, 2) != fig(x, y + 1, 0))
+        return ::testing::AssertionFailure() << "mismatch below " << x + 1 << "," << y + 1;
+    }
+  for (const auto& h : pz.hints) {
+    const Placement& p = b[static_cast<size_t>((h.y - 1) * pz.nx + (h.x - 1))];
+    if (p.piece != h.piece || p.rot != h.rot) return ::testing::AssertionFailure() << "hint not kept";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Every solution, by plain recursion over all pieces and turns (turns that
+// show the same figures counted once), hints kept.
+struct Brute {
+  const Puzzle& pz;
+  std::vector<int> used;
+  std::vector<std::array<int, 4>> board;  // figures shown per cell
+  std::vector<int> hint_at;
+  uint64_t count = 0;
+
+  explicit Brute(const Puzzle& p) : pz(p), used(p.sides.size(), 0), board(p.sides.size()), hint_at(p.sides.size(), -1) {
+    for (size_t i = 0; i < p.hints.size(); ++i) hint_at[static_cast<size_t>((p.hints[i].y - 1) * p.nx + p.hints[i].x - 1)] = static_cast<int>(i);
+  }
+  bool fits(int cell, const std::array<int, 4>& f) const {
+    int x = cell % pz.nx, y = cell / pz.nx;
+    if (y == 0 && f[0] != 0) return false;
+    if (y == pz.ny - 1 && f[2] != 0) return false;
+    if (x == 0 && f[3] != 0) return false;
+    if (x == pz.nx - 1 && f[1] != 0) return false;
+    if (x > 0 && board[static_cast<size_t>(cell - 1)][1] != f[3]) return false;
+    if (y > 0 && board[static_cast<size_t>(cell - pz.nx)][2] != f[0]) return false;
+    return true;
+  }
+  void go(int cell) {
+    if (cell == pz.nx * pz.ny) {
+      ++count;
+      return;
+    }
+    auto turned = [&](int p, int r) {
+      std::array<int, 4> f;
+      for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = rotated_side(pz.sides[static_cast<size_t>(p)], r, k);
+      return f;
+    };
+    if (hint_at[static_cast<size_t>(cell)] >= 0) {
+      const auto& h = pz.hints[static_cast<size_t>(hint_at[static_cast<size_t>(cell)])];
+      auto f = turned(h.piece, h.rot);
+      if (!fits(cell, f)) return;
+      board[static_cast<size_t>(cell)] = f;
+      go(cell + 1);
+      return;
+    }
+    for (int p = 0; p < static_cast<int>(pz.sides.size()); ++p) {
+      if (used[static_cast<size_t>(p)]) continue;
+      bool hinted = false;
+      for (const auto& h : pz.hints) hinted = hinted || h.piece == p;
+      if (hinted) continue;
+      std::vector<std::array<int, 4>> done;
+      for (int r = 0; r < 4; ++r) {
+        auto f = turned(p, r);
+        if (std::find(done.begin(), done.end(), f) != done.end()) continue;
+        done.push_back(f);
+        if (!fits(cell, f)) continue;
+        used[static_cast<size_t>(p)] = 1;
+        board[static_cast<size_t>(cell)] = f;
+        go(cell + 1);
+        used[static_cast<size_t>(p)] = 0;
+      }
+    }
+  }
+};
+
+// Placed pieces once each and touching placed pieces matching.
+::testing::AssertionResult is_partial(const Puzzle& pz, const Cells& b) {
+  std::vector<int> seen(pz.sides.size(), 0);
+  int placed = 0;
+  for (int y = 0; y < pz.ny; ++y)
+    for (int x = 0; x < pz.nx; ++x) {
+      const Placement& p = b[static_cast<size_t>(y * pz.nx + x)];
+      if (p.piece < 0) continue;
+      ++placed;
+      if (seen[static_cast<size_t>(p.piece)]++) return ::testing::AssertionFailure() << "piece twice";
+      auto fig = [&](int xx, int yy, int k) {
+        const Placement& q = b[static_cast<size_t>(yy * pz.nx + xx)];
+        return rotated_side(pz.sides[static_cast<size_t>(q.piece)], q.rot, k);
+      };
+      if (x + 1 < pz.nx && b[static_cast<size_t>(y * pz.nx + x + 1)].piece >= 0 && fig(x, y, 1) != fig(x + 1, y, 3))
+        return ::testing::AssertionFailure() << "mismatch";
+      if (y + 1 < pz.ny && b[static_cast<size_t>((y + 1) * pz.nx + x)].piece >= 0 && fig(x, y, 2) != fig(x, y + 1, 0))
+        return ::testing::AssertionFailure() << "mismatch";
+    }
+  if (placed == 0) return ::testing::AssertionFailure() << "empty";
+  return ::testing::AssertionSuccess();
+}
+
+uint64_t brute_count(const Puzzle& pz) {
+  Brute b(pz);
+  b.go(0);
+  return b.count;
+}
+
+Result search(const Puzzle& pz, Options o) {
+  Search s(pz, o);
+  return s.run();
+}
+
+Options all_options(int jobs = 1) {
+  Options o;
+  o.all = true;
+  o.jobs = jobs;
+  return o;
+}
+
+// A 5 x 5 board with few figures has many solutions.
+const Generated& many() {
+  static const Generated g = generate(5, 5, 3, 4, 3);
+  return g;
+}
+
+TEST(ExactSearch, FindsCheckedSolutionsOfGeneratedPuzzlesInEveryOrder) {
+  for (Order order : {Order::kRows, Order::kSpiral, Order::kBorderFirst})
+    for (auto [nx, ny, seed] : {std::array<int, 3>{4, 4, 1}, {6, 5, 2}, {3, 7, 3}, {6, 6, 4}, {2, 2, 5}, {2, 6, 6}}) {
+      Generated g = generate(nx, ny, 3, 8, static_cast<uint32_t>(seed));
+      Options o;
+      o.order = order;
+      Result r = search(g.pz, o);
+      ASSERT_EQ(r.recorded.size(), 1u) << nx << "x" << ny;
+      EXPECT_EQ(r.solutions, 1u);
+      EXPECT_TRUE(is_solution(g.pz, r.recorded[0])) << nx << "x" << ny << " order " << static_cast<int>(order);
+      EXPECT_EQ(r.deepest, nx * ny);
+    }
+}
+
+TEST(ExactSearch, CountsAllSolutionsAsTheBruteForce) {
+  const Generated& g = many();
+  uint64_t brute = brute_count(g.pz);
+  ASSERT_GT(brute, 8u);  // a puzzle with several solutions
+  for (Order order : {Order::kRows, Order::kSpiral, Order::kBorderFirst}) {
+    Options o = all_options();
+    o.order = order;
+    Result r = search(g.pz, o);
+    ASSERT_TRUE(r.symmetry_broken);
+    EXPECT_EQ(r.symmetry_factor, 4);
+    EXPECT_EQ(r.solutions * 4, brute) << static_cast<int>(order);
+    o.symmetry = false;
+    EXPECT_EQ(search(g.pz, o).solutions, brute) << static_cast<int>(order);
+  }
+  // A board that is not square: solutions come in pairs turned by half a turn.
+  Generated w = generate(5, 3, 2, 2, 9);
+  uint64_t wb = brute_count(w.pz);
+  Result rw = search(w.pz, all_options());
+  EXPECT_EQ(rw.symmetry_factor, 2);
+  EXPECT_EQ(rw.solutions * 2, wb);
+}
+
+TEST(ExactSearch, ThreadsAndPartsGiveTheCountsOfOneThread) {
+  const Generated& g = many();
+  Result one = search(g.pz, all_options(1));
+  for (int jobs : {2, 4, 7}) {
+    Result r = search(g.pz, all_options(jobs));
+    EXPECT_EQ(r.solutions, one.solutions) << jobs;
+    EXPECT_EQ(r.nodes, one.nodes) << jobs;
+  }
+  for (int parts : {2, 3, 50}) {
+    uint64_t sols = 0, nodes = 0;
+    for (int k = 1; k <= parts; ++k) {
+      Options o = all_options(k % 2 + 1);
+      o.part = k;
+      o.parts = parts;
+      Result r = search(g.pz, o);
+      sols += r.solutions;
+      nodes += r.nodes;
+    }
+    EXPECT_EQ(sols, one.solutions) << parts;
+    EXPECT_EQ(nodes, one.nodes) << parts;
+  }
+}
+
+TEST(ExactSearch, ThreadsReportTheSolutionsOfOneThread) {
+  Generated g = generate(7, 7, 2, 4, 11);
+  for (long long limit : {1LL, 5LL}) {
+    Options o;
+    o.limit = limit;
+    Result one = search(g.pz, o);
+    ASSERT_EQ(one.recorded.size(), static_cast<size_t>(limit));
+    for (int jobs : {3, 8}) {
+      o.jobs = jobs;
+      Result r = search(g.pz, o);
+      ASSERT_EQ(r.recorded.size(), one.recorded.size());
+      for (size_t i = 0; i < r.recorded.size(); ++i) {
+        EXPECT_TRUE(is_solution(g.pz, r.recorded[i]));
+        for (size_t c = 0; c < r.recorded[i].size(); ++c) {
+          EXPECT_EQ(r.recorded[i][c].piece, one.recorded[i][c].piece) << "solution " << i << " jobs " << jobs;
+          EXPECT_EQ(r.recorded[i][c].rot, one.recorded[i][c].rot);
+        }
+      }
+    }
+  }
+}
+
+TEST(ExactSearch, HintsAreHonoured) {
+  Generated g = many();
+  // Two pieces fixed where the generated board has them.
+  for (int cell : {6, 12}) {
+    const Placement& p = g.solution[static_cast<size_t>(cell)];
+    g.pz.hints.push_back(Puzzle::Hint{p.piece, cell % 5 + 1, cell / 5 + 1, p.rot});
+  }
+  uint64_t brute = brute_count(g.pz);
+  ASSERT_GT(brute, 0u);
+  for (int jobs : {1, 3}) {
+    Options o = all_options(jobs);
+    o.limit = 1000000;
+    Result r = search(g.pz, o);
+    EXPECT_FALSE(r.symmetry_broken);  // no symmetry with hints
+    EXPECT_EQ(r.solutions, brute);
+    for (const Cells& b : r.recorded) EXPECT_TRUE(is_solution(g.pz, b));
+  }
+  // A hint turned the wrong way leaves no solution.
+  Puzzle bad = g.pz;
+  bad.hints[0].rot = (bad.hints[0].rot + 1) & 3;
+  if (brute_count(bad) == 0) {
+    Result r = search(bad, all_options());
+    EXPECT_EQ(r.solutions, 0u);
+    EXPECT_EQ(r.outcome, Outcome::kDone);
+  }
+  // A hint on the border that shows a figure outwards.
+  Puzzle out = g.pz;
+  out.hints = {Puzzle::Hint{g.solution[12].piece, 1, 1, g.solution[12].rot}};
+  Search s(out, all_options());
+  EXPECT_NE(s.hint_conflict(), "");
+  EXPECT_EQ(s.run().solutions, 0u);
+}
+
+TEST(ExactSearch, ProvesAChangedPuzzleUnsolvable) {
+  Generated g = generate(5, 5, 3, 4, 21);
+  // Change one figure of an inner piece to another figure of the puzzle,
+  // trying until the brute force finds no solution.
+  bool changed = false;
+  for (size_t p = 0; p < g.pz.sides.size() && !changed; ++p)
+    for (int k = 0; k < 4 && !changed; ++k) {
+      int f = g.pz.sides[p][static_cast<size_t>(k)];
+      if (f <= 3) continue;  // border joints and the border keep their figures
+      Puzzle t = g.pz;
+      t.sides[p][static_cast<size_t>(k)] = f == 4 ? 5 : 4;
+      if (brute_count(t) == 0) {
+        g.pz = t;
+        changed = true;
+      }
+    }
+  ASSERT_TRUE(changed);
+  for (int jobs : {1, 4}) {
+    Result r = search(g.pz, all_options(jobs));
+    EXPECT_EQ(r.outcome, Outcome::kDone);
+    EXPECT_EQ(r.solutions, 0u);
+    EXPECT_TRUE(r.recorded.empty());
+    EXPECT_GT(r.nodes, 0u);
+  }
+}
+
+TEST(ExactSearch, CellOrdersVisitEveryCellOnce) {
+  for (Order o : {Order::kRows, Order::kSpiral, Order::kBorderFirst})
+    for (auto [nx, ny] : {std::pair{2, 2}, {5, 5}, {3, 8}, {16, 16}, {7, 2}}) {
+      std::vector<int> c = cell_order(nx, ny, o);
+      std::sort(c.begin(), c.end());
+      ASSERT_EQ(c.size(), static_cast<size_t>(nx * ny));
+      for (int i = 0; i < nx * ny; ++i) EXPECT_EQ(c[static_cast<size_t>(i)], i);
+    }
+  // The spiral's second ring starts at (2, 2).
+  std::vector<int> s = cell_order(4, 4, Order::kSpiral);
+  EXPECT_EQ(s[12], 5);
+}
+
+// ---------------------------------------------------------------------------
+// The subcommand.
+
+void load(FakePlatform& pf, const std::string& dir) {
+  for (const char* f : {"config-velquor.txt", "qzpieces.txt", "qzhints.txt"})
+    pf.files[f] = vq::testing::read_data("exact/" + dir + "/" + f);
+}
+
+Puzzle read_back(FakePlatform& pf) {
+  std::string err;
+  auto pz = read_puzzle(pf, "", err);
+  EXPECT_TRUE(pz) << err;
+  return pz ? *pz : Puzzle{};
+}
+
+Cells board_of(const std::string& text) {
+  std::string err;
+  auto bf = parse_board_file(text, err);
+  EXPECT_TRUE(bf) << err;
+  Cells b;
+  if (bf)
+    for (const auto& c : bf->cells) b.push_back(Placement{c.piece - 1, c.rotation});
+  return b;
+}
+
+TEST(ExactCommand, SolvesABenchmarkPuzzleAndWritesTheFinalList) {
+  FakePlatform pf;
+  load(pf, "em_7_4_9");
+  ASSERT_EQ(cli::exact_main(pf, {}), 0) << pf.errors;
+  EXPECT_EQ(pf.errors, "");
+  Puzzle pz = read_back(pf);
+  EXPECT_TRUE(is_solution(pz, board_of(pf.written["exact-board.txt"])));
+  vq::testing::expect_matches_file(pf.console, "exact/em_7_4_9/expected_console.txt");
+  vq::testing::expect_matches_file(pf.written["exact.imp"], "exact/em_7_4_9/expected_listing.txt");
+  // Four threads report the same solution.
+  FakePlatform pf4;
+  load(pf4, "em_7_4_9");
+  ASSERT_EQ(cli::exact_main(pf4, {"-j", "4", "--output", "four.txt"}), 0) << pf4.errors;
+  EXPECT_EQ(pf4.written["four.txt"], pf.written["exact-board.txt"]);
+}
+
+TEST(ExactCommand, InputFilesAreReadFromTheDirectory) {
+  FakePlatform pf;
+  for (const char* f : {"config-velquor.txt", "qzpieces.txt"})
+    pf.files[std::string("puz/") + f] = vq::testing::read_data(std::string("exact/em_7_4_9/") + f);
+  // No hint file: no hints.
+  ASSERT_EQ(cli::exact_main(pf, {"--dir", "puz", "--best", "deep.txt"}), 0) << pf.errors;
+  EXPECT_NE(pf.written["puz/exact.imp"].find(" Solutions: 1\n"), std::string::npos);
+  EXPECT_TRUE(pf.written.count("puz/exact-board.txt"));
+  std::string err;
+  auto deep = parse_board_file(pf.written["deep.txt"], err);
+  ASSERT_TRUE(deep) << err;
+  EXPECT_EQ(deep->matched, deep->total);
+}
+
+// The input files of a puzzle (ipuz 1, no labels).
+void load(FakePlatform& pf, const Puzzle& pz) {
+  pf.files["config-velquor.txt"] = "'generated'\n1 0 0\n" + std::to_string(pz.nx) + " " + std::to_string(pz.ny) + "\n";
+  std::string pieces;
+  for (const auto& s : pz.sides)
+    pieces += std::to_string(s[0]) + " " + std::to_string(s[1]) + " " + std::to_string(s[2]) + " " + std::to_string(s[3]) + "\n";
+  pf.files["qzpieces.txt"] = pieces;
+  std::string hints = std::to_string(pz.hints.size()) + "\n";
+  for (const auto& h : pz.hints)
+    hints += std::to_string(h.piece + 1) + " " + std::to_string(h.x) + " " + std::to_string(h.y) + " " + std::to_string(h.rot) + "\n";
+  pf.files["qzhints.txt"] = hints;
+}
+
+TEST(ExactCommand, UnsolvablePuzzleEndsWithStatus3) {
+  Generated g = generate(5, 5, 3, 4, 3);
+  // An inner side of the last piece that no other piece shows.
+  auto& s = g.pz.sides.back();
+  *std::find_if(s.begin(), s.end(), [](int v) { return v != 0; }) = 29;
+  FakePlatform pf;
+  load(pf, g.pz);
+  EXPECT_EQ(cli::exact_main(pf, {}), 3) << pf.errors;
+  EXPECT_NE(pf.console.find(" no solution exists ("), std::string::npos) << pf.console;
+  EXPECT_NE(pf.written["exact.imp"].find(" no solution exists ("), std::string::npos);
+  EXPECT_FALSE(pf.written.count("exact-board.txt"));
+  // Hints given where the solution has them are kept in the solution.
+  Generated h = generate(5, 5, 3, 4, 3);
+  for (int cell : {0, 12}) {
+    const Placement& p = h.solution[static_cast<size_t>(cell)];
+    h.pz.hints.push_back(Puzzle::Hint{p.piece, cell % 5 + 1, cell / 5 + 1, p.rot});
+  }
+  FakePlatform ph;
+  load(ph, h.pz);
+  ASSERT_EQ(cli::exact_main(ph, {"--all"}), 0) << ph.errors;
+  EXPECT_TRUE(is_solution(h.pz, board_of(ph.written["exact-board.txt"])));
+}
+
+TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
+  FakePlatform pf;
+  load(pf, "clue1");
+  int polls = 0;
+  int rc = cli::exact_main(pf, {"--best", "deep.txt"}, [&] { return ++polls >= 2; });
+  EXPECT_EQ(rc, 4) << pf.console;
+  EXPECT_NE(pf.console.find(" No solution found (interrupted)"), std::string::npos) << pf.console;
+  Puzzle pz = read_back(pf);
+  std::string err;
+  auto deep = parse_board_file(pf.written["deep.txt"], err);
+  ASSERT_TRUE(deep) << err;
+  EXPECT_TRUE(is_partial(pz, board_of(pf.written["deep.txt"])));
+  EXPECT_GT(pf.replacements["deep.txt"], 0);
+  // The time limit ends the search the same way.
+  FakePlatform pt;
+  load(pt, "clue1");
+  pt.wall_step = 100.0;
+  EXPECT_EQ(cli::exact_main(pt, {"--time-limit", "1"}), 4);
+  EXPECT_NE(pt.console.find(" No solution found (time limit reached)"), std::string::npos) << pt.console;
+}
+
+TEST(ExactCommand, UsageErrorsGiveOneLineAndTheUsage) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--order", "diagonal"}, {"--part", "3/2"}, {"--part", "1-2"}, {"--jobs", "-1"},
+      {"--limit", "0"},        {"--bogus"},       {"--time-limit", "x"}, {"extra"}};
+  for (const auto& args : cases) {
+    FakePlatform pf;
+    load(pf, "clue3");
+    EXPECT_EQ(cli::exact_main(pf, args), 2) << args[0];
+    ASSERT_FALSE(pf.errors.empty());
+    EXPECT_EQ(pf.errors.rfind("velquor exact: ", 0), 0u) << pf.errors;
+    EXPECT_NE(pf.errors.find("Usage:"), std::string::npos);
+    EXPECT_EQ(pf.console, "");
+  }
+}
+
+TEST(ExactCommand, BadInputNamesFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* text;  // replaces the file; nullptr removes it
+    const char* message;
+  };
+  const Case cases[] = {
+      {"config-velquor.txt", nullptr, "velquor exact: cannot open config-velquor.txt"},
+      {"qzpieces.txt", nullptr, "velquor exact: cannot open qzpieces.txt"},
+      {"config-velquor.txt", "'t'\n1 0 0\n17 6\n", "velquor exact: config-velquor.txt: line 3: board size 17 x 6 is outside 2..16"},
+      {"config-velquor.txt", "'t'\n1 0 0\n6\n", "velquor exact: config-velquor.txt: end of file before ny"},
+      {"config-velquor.txt", "'t'\n1 x 0\n6 6\n", "velquor exact: config-velquor.txt: line 2: cannot read ncalc"},
+      {"qzpieces.txt", "0 0 1 1\n1 0 0 1\n", "velquor exact: qzpieces.txt: 2 pieces, the board has 36 cells"},
+      {"qzpieces.txt", "0 0 1 1\n1 0 q 1\n", "velquor exact: qzpieces.txt: line 2: cannot read a piece (four figures); 1 pieces, the board has 36 cells"},
+      {"qzpieces.txt", "0 0 1 1\n1 0 30 1\n", "velquor exact: qzpieces.txt: line 2: figure 30 is outside 0..29"},
+      {"qzhints.txt", "1\n1 7 1 0\n", "velquor exact: qzhints.txt: line 2: hint 1: cell (7, 1) is not on the 6 x 6 board"},
+      {"qzhints.txt", "1\n1 1 1 4\n", "velquor exact: qzhints.txt: line 2: hint 1: rotation 4 is outside 0..3"},
+      {"qzhints.txt", "2\n1 1 1 0\n1 2 1 0\n", "velquor exact: qzhints.txt: line 3: hint 2: piece 1 is already a hint"},
+      {"qzhints.txt", "2\n1 1 1 0\n2 1 1 0\n", "velquor exact: qzhints.txt: line 3: hint 2: cell (1, 1) already holds a hint"},
+      {"qzhints.txt", "1\n37 1 1 0\n", "velquor exact: qzhints.txt: line 2: hint 1: piece 37 is outside 1..36"},
+      {"qzhints.txt", "2\n1 1 1 0\n", "velquor exact: qzhints.txt: end of file before a hint piece"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    load(pf, "clue3");
+    if (c.text) pf.files[c.file] = c.text;
+    else pf.files.erase(c.file);
+    EXPECT_EQ(cli::exact_main(pf, {}), 1) << c.message;
+    EXPECT_EQ(pf.errors, std::string(c.message) + "\n");
+  }
+}
+
+TEST(ExactCommand, LimitListsEverySolutionFound) {
+  FakePlatform pf;
+  load(pf, "clue3");
+  ASSERT_EQ(cli::exact_main(pf, {"--limit", "2", "--order", "spiral", "-j", "2"}), 0) << pf.errors;
+  EXPECT_NE(pf.console.find(" Solution           1"), std::string::npos);
+  EXPECT_NE(pf.console.find(" Solution           2"), std::string::npos);
+  EXPECT_NE(pf.console.find(" Solutions: 2"), std::string::npos) << pf.console;
+}
+
+}  // namespace
+}  // namespace vq::exact
