@@ -38,8 +38,9 @@ struct Table {
 struct Level {
   int cell = 0;
   int nref = 0;
-  int ref_level[4] = {0, 0, 0, 0};
-  int ref_side[4] = {0, 0, 0, 0};
+  // The key of the bucket: the sum of fig[ref[i]] * mul[i] over the figures
+  // shown by the placed pieces (4 bytes per level); unused terms read a zero.
+  uint16_t ref[4] = {4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells};
   uint32_t mul[4] = {0, 0, 0, 0};
   const uint32_t* offsets = nullptr;
   const Cand* cands = nullptr;
@@ -130,7 +131,7 @@ struct Search::Impl {
   std::vector<int> order;  // cells of the search, hints excluded
   std::vector<Level> levels;
   std::vector<std::unique_ptr<Table>> tables;
-  uint64_t used0[4] = {0, 0, 0, 0};  // pieces taken by hints
+  uint8_t used0[kMaxCells] = {};  // pieces taken by hints
   Cells hint_board;
   std::string conflict;
   bool symmetry = false;
@@ -176,11 +177,15 @@ struct Search::Impl::Worker {
   Impl& s;
   const Level* lv;
   int nlev;
-  uint64_t used[4];
+  // One flag per piece: with it a node costs a quarter fewer instructions
+  // than with a test in a 256-bit set (measured), and the search spends most of
+  // its time skipping candidates whose piece is used.
+  uint8_t used[kMaxCells];
   const Cand* cur[kMaxCells];
   const Cand* end[kMaxCells];
   const Cand* begin[kMaxCells];
   const Cand* placed[kMaxCells];
+  uint8_t figs[4 * kMaxCells + 4];  // figures shown by the piece of each level, then a zero
   uint16_t path[kMaxCells];
   int root = 0;
   uint64_t nodes = 0;
@@ -189,15 +194,22 @@ struct Search::Impl::Worker {
   int local_deepest = 0;
   bool recorded_in_item = false;
 
-  explicit Worker(Impl& impl) : s(impl), lv(impl.levels.data()), nlev(static_cast<int>(impl.levels.size())) {}
+  explicit Worker(Impl& impl) : s(impl), lv(impl.levels.data()), nlev(static_cast<int>(impl.levels.size())) {
+    std::memset(figs, 0, sizeof figs);
+  }
 
-  bool is_used(int p) const { return (used[p >> 6] >> (p & 63)) & 1u; }
-  void flip(int p) { used[p >> 6] ^= uint64_t{1} << (p & 63); }
+  void put(int l, const Cand* c) {
+    placed[l] = c;
+    std::memcpy(&figs[4 * l], c->side, 4);
+  }
+
+  bool is_used(int p) const { return used[p] != 0; }
+  void flip(int p) { used[p] ^= 1; }
 
   const Cand* bucket(int l, const Cand*& e) const {
     const Level& L = lv[l];
-    uint32_t key = 0;
-    for (int i = 0; i < L.nref; ++i) key += placed[L.ref_level[i]]->side[L.ref_side[i]] * L.mul[i];
+    uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
+                   figs[L.ref[3]] * L.mul[3];
     e = L.cands + L.offsets[key + 1];
     return L.cands + L.offsets[key];
   }
@@ -212,7 +224,7 @@ struct Search::Impl::Worker {
       const Cand* b = bucket(l, e);
       if (b + it.path[l] >= e) return false;
       begin[l] = b;
-      placed[l] = b + it.path[l];
+      put(l, b + it.path[l]);
       path[l] = it.path[l];
       flip(placed[l]->piece);
     }
@@ -290,44 +302,60 @@ struct Search::Impl::Worker {
     s.record(std::vector<uint16_t>(path, path + nlev), board(nlev - 1));
   }
 
-  // Depth-first search of the subtree set up by replay().
+  // Depth-first search of the subtree set up by replay(). The loop keeps
+  // its scalars in locals: the figure stores would make the compiler load
+  // every member again.
   void search() {
-    int l = root;
-    uint64_t next_check = (nodes | kCheckMask) + 1;
+    const Level* const lvl = lv;
+    const int last = nlev - 1;
+    const int r0 = root;
+    int deep = local_deepest;
+    uint64_t n = nodes;
+    uint64_t next_check = (n | kCheckMask) + 1;
+    int l = r0;
     for (;;) {
       const Cand* c = cur[l];
-      const Cand* e = end[l];
+      const Cand* const e = end[l];
       while (c < e && is_used(c->piece)) ++c;
       if (c == e) {
-        if (l == root) return;
+        if (l == r0) break;
         --l;
         flip(placed[l]->piece);
         continue;
       }
       cur[l] = c + 1;
-      placed[l] = c;
-      ++nodes;
-      if (l + 1 == nlev) {
+      put(l, c);
+      ++n;
+      if (l == last) {
+        nodes = n;
         solution(l);
+        deep = local_deepest;
         if (s.stop_at_limit && s.full.load(std::memory_order_relaxed)) {
           fill_path(l);
-          if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) return;
+          if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) break;
         }
         continue;
       }
       flip(c->piece);
-      if (l >= local_deepest) note_depth(l);
+      if (l >= deep) {
+        note_depth(l);
+        deep = local_deepest;
+      }
       ++l;
-      const Cand* ne;
-      const Cand* nb = bucket(l, ne);
+      const Level& L = lvl[l];
+      const uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
+                           figs[L.ref[3]] * L.mul[3];
+      const Cand* const nb = L.cands + L.offsets[key];
       begin[l] = nb;
       cur[l] = nb;
-      end[l] = ne;
-      if (nodes >= next_check) {
-        next_check = nodes + kCheckMask + 1;
-        if (!check(l - 1)) return;
+      end[l] = L.cands + L.offsets[key + 1];
+      if (n >= next_check) {
+        next_check = n + kCheckMask + 1;
+        nodes = n;
+        if (!check(l - 1)) break;
       }
     }
+    nodes = n;
   }
 
   void work() {
@@ -384,7 +412,7 @@ void Search::Impl::build() {
   for (const auto& h : pz.hints) {
     hint_board[static_cast<size_t>((h.y - 1) * pz.nx + (h.x - 1))] = Placement{h.piece, h.rot};
     hinted[static_cast<size_t>(h.piece)] = 1;
-    used0[h.piece >> 6] |= uint64_t{1} << (h.piece & 63);
+    used0[h.piece] = 1;
   }
   auto fig_at = [&](int cell, int k) {
     const Placement& p = hint_board[static_cast<size_t>(cell)];
@@ -475,8 +503,7 @@ void Search::Impl::build() {
       } else if (level_of[static_cast<size_t>(n)] < static_cast<int>(li)) {
         sig.push_back(kPrev);
         sig.push_back(0);
-        L.ref_level[L.nref] = level_of[static_cast<size_t>(n)];
-        L.ref_side[L.nref] = (k + 2) & 3;
+        L.ref[L.nref] = static_cast<uint16_t>(4 * level_of[static_cast<size_t>(n)] + ((k + 2) & 3));
         L.mul[L.nref] = mul;
         ++L.nref;
         mul *= static_cast<uint32_t>(nfig);

@@ -1,7 +1,7 @@
 // The exact search: a complete depth-first search over the cells of the
 // board in a fixed order, with an explicit stack, candidate tables keyed by
-// the figures of the sides that are already fixed, and the used pieces as a
-// bitset. The tree is split into subtrees that worker threads take from a
+// the figures of the sides that are already fixed, and a flag per used
+// piece. The tree is split into subtrees that worker threads take from a
 // queue; an idle worker makes a busy one hand over its shallowest untried
 // alternatives, so that all threads stay busy to the end.
 //
