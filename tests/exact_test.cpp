@@ -522,5 +522,23 @@ TEST(ExactCommand, LimitListsEverySolutionFound) {
   EXPECT_NE(pf.console.find(" Solutions: 2"), std::string::npos) << pf.console;
 }
 
+TEST(ExactCommand, PartsKeepTheirOwnFiles) {
+  Generated g = generate(5, 5, 3, 4, 3);
+  FakePlatform pf;
+  load(pf, g.pz);
+  uint64_t found = 0;
+  for (int k = 1; k <= 3; ++k) {
+    int rc = cli::exact_main(pf, {"--part", std::to_string(k) + "/3", "--all"});
+    ASSERT_TRUE(rc == 0 || rc == 3) << pf.errors;
+    const std::string& listing = pf.written["exact-" + std::to_string(k) + "-of-3.imp"];
+    ASSERT_FALSE(listing.empty());
+    EXPECT_EQ(rc == 0, pf.written.count("exact-board-" + std::to_string(k) + "-of-3.txt") == 1);
+    size_t at = listing.find(" Solutions in part ");
+    if (at != std::string::npos) found += std::stoull(listing.substr(listing.find(": ", at) + 2));
+  }
+  EXPECT_FALSE(pf.written.count("exact.imp"));
+  EXPECT_EQ(found, brute_count(g.pz) / 4);
+}
+
 }  // namespace
 }  // namespace vq::exact

@@ -87,8 +87,8 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
             int k = 0, n = 0;
             char slash = 0, extra = 0;
             if (std::sscanf(v.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' || n < 1 ||
-                n > 1000000 || k < 1 || k > n)
-              return "expected K/N with 1 <= K <= N, got " + v;
+                n > 65536 || k < 1 || k > n)
+              return "expected K/N with 1 <= K <= N <= 65536, got " + v;
             return {};
           },
           "K/N"));

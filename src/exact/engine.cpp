@@ -596,7 +596,7 @@ std::vector<Item> Search::Impl::initial_items(uint64_t& nodes) {
     items.push_back(Item{});
     return items;
   }
-  size_t target = static_cast<size_t>(opt.parts > 1 ? 64 * opt.parts : 64 * opt.jobs);
+  size_t target = static_cast<size_t>(opt.parts > 1 ? 16 * opt.parts : 64 * opt.jobs);
   std::vector<std::vector<uint16_t>> frontier(1);
   Worker w(*this);
   for (int d = 0; d < nlev - 1 && frontier.size() < target && !frontier.empty(); ++d) {

@@ -102,7 +102,16 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     pf.error_write("velquor exact: " + error);
     return kExitBadInput;
   }
-  const std::string listing_name = in_dir(opt.dir, kListing);
+  // Parts run side by side as separate jobs: each keeps its own files.
+  const Options& so = opt.search;
+  std::string part_tag;
+  if (so.parts > 1) {
+    part_tag += '-';
+    part_tag += std::to_string(so.part);
+    part_tag += "-of-";
+    part_tag += std::to_string(so.parts);
+  }
+  const std::string listing_name = in_dir(opt.dir, std::string("exact").append(part_tag).append(".imp"));
   std::unique_ptr<LineSink> listing = pf.create_file(listing_name);
   if (!listing) {
     pf.error_write("velquor exact: cannot create " + listing_name);
@@ -110,8 +119,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   }
   Out out(pf);
   out.open_listing(std::move(listing));
-  const std::string board_name = opt.output.empty() ? in_dir(opt.dir, kBoardFile) : opt.output;
-  const Options& so = opt.search;
+  const std::string board_name = opt.output.empty() ? in_dir(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
   const int npuz = pz->nx * pz->ny;
 
   try {
