@@ -279,6 +279,21 @@ TEST(ExactSearch, ThreadsReportTheSolutionsOfOneThread) {
         }
       }
     }
+    // Any solutions: as many, each valid, none twice.
+    o.any = true;
+    o.jobs = 4;
+    Result r = search(g.pz, o);
+    EXPECT_EQ(r.outcome, Outcome::kDone);
+    ASSERT_EQ(r.recorded.size(), static_cast<size_t>(limit));
+    for (size_t i = 0; i < r.recorded.size(); ++i) {
+      EXPECT_TRUE(is_solution(g.pz, r.recorded[i]));
+      for (size_t j = 0; j < i; ++j) {
+        bool same = true;
+        for (size_t c = 0; c < r.recorded[i].size(); ++c)
+          same = same && r.recorded[i][c].piece == r.recorded[j][c].piece && r.recorded[i][c].rot == r.recorded[j][c].rot;
+        EXPECT_FALSE(same);
+      }
+    }
   }
 }
 

@@ -100,6 +100,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->add_option("--best", s->run.best,
                   "Keep the deepest partial board found so far in FILE (a board file, replaced atomically)")
       ->type_name("FILE");
+  sub->add_flag("--any", s->run.search.any,
+                "With several threads, stop at the first solution(s) any thread finds; otherwise the solutions "
+                "reported are the first in the order of a one-thread search, the same for every number of threads");
   sub->add_flag("--no-symmetry", [s](int64_t) { s->run.search.symmetry = false; },
                 "Do not keep a corner piece to some corners: turned copies of a solution are found and counted too");
   return sub;

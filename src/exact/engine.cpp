@@ -572,7 +572,14 @@ void Search::Impl::record(const std::vector<uint16_t>& path, const Cells& cells)
     recorded.pop_back();
   }
   recorded.insert(pos, Recorded{path, cells});
-  if (recorded.size() >= keep && stop_at_limit) full.store(true);
+  if (recorded.size() >= keep && stop_at_limit) {
+    full.store(true);
+    if (opt.any) {
+      stop.store(true);
+      cv.notify_all();
+      done_cv.notify_all();
+    }
+  }
 }
 
 bool Search::Impl::beyond_threshold(const uint16_t* path, size_t n) {

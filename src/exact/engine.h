@@ -48,6 +48,10 @@ struct Options {
   int jobs = 1;         // worker threads, at least 1
   int part = 1, parts = 1;  // search only part `part` of `parts` fixed parts
   bool symmetry = true;     // break the rotation symmetry of the board where it is safe
+  // Stop as soon as the threads have found `limit` solutions, whichever
+  // they are, instead of reporting the first ones in tree order (which can
+  // mean finishing the subtrees before them).
+  bool any = false;
 };
 
 struct Placement {
