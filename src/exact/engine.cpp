@@ -655,7 +655,19 @@ Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
 
   uint64_t pre_nodes = 0;
   std::vector<Item> items = initial_items(pre_nodes);
-  for (auto& it : items) queue.push_back(std::move(it));
+  if (opt.any && items.size() > 2) {
+    // Spread over the tree (bit-reversed order): the threads start far
+    // apart, so that one barren region does not hold them all.
+    size_t bits = 0;
+    while ((size_t{1} << bits) < items.size()) ++bits;
+    for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+      size_t r = 0;
+      for (size_t b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+      if (r < items.size()) queue.push_back(std::move(items[r]));
+    }
+  } else {
+    for (auto& it : items) queue.push_back(std::move(it));
+  }
   nworkers = std::max(1, opt.jobs);
   for (int i = 0; i < nworkers; ++i) workers.push_back(std::make_unique<Worker>(*this));
   std::vector<std::thread> threads;
