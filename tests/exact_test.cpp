@@ -202,7 +202,7 @@ const Generated& many() {
 }
 
 TEST(ExactSearch, FindsCheckedSolutionsOfGeneratedPuzzlesInEveryOrder) {
-  for (Order order : {Order::kRows, Order::kSpiral, Order::kBorderFirst})
+  for (Order order : {Order::kAuto, Order::kRows, Order::kSpiral, Order::kBorderFirst})
     for (auto [nx, ny, seed] : {std::array<int, 3>{4, 4, 1}, {6, 5, 2}, {3, 7, 3}, {6, 6, 4}, {2, 2, 5}, {2, 6, 6}}) {
       Generated g = generate(nx, ny, 3, 8, static_cast<uint32_t>(seed));
       Options o;
@@ -264,6 +264,7 @@ TEST(ExactSearch, ThreadsReportTheSolutionsOfOneThread) {
   Generated g = generate(7, 7, 2, 4, 11);
   for (long long limit : {1LL, 5LL}) {
     Options o;
+    o.order = Order::kSpiral;
     o.limit = limit;
     Result one = search(g.pz, o);
     ASSERT_EQ(one.recorded.size(), static_cast<size_t>(limit));
@@ -354,6 +355,10 @@ TEST(ExactSearch, ProvesAChangedPuzzleUnsolvable) {
     EXPECT_TRUE(r.recorded.empty());
     EXPECT_GT(r.nodes, 0u);
   }
+  // Looking for one solution, with rows and spiral taking turns.
+  Result r = search(g.pz, Options{});
+  EXPECT_EQ(r.outcome, Outcome::kDone);
+  EXPECT_TRUE(r.recorded.empty());
 }
 
 TEST(ExactSearch, CellOrdersVisitEveryCellOnce) {
@@ -464,7 +469,8 @@ TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
   FakePlatform pf;
   load(pf, "clue1");
   int polls = 0;
-  int rc = cli::exact_main(pf, {"--best", "deep.txt"}, [&] { return ++polls >= 2; });
+  // Row by row this puzzle takes long; the spiral order solves it at once.
+  int rc = cli::exact_main(pf, {"--order", "rows", "--best", "deep.txt"}, [&] { return ++polls >= 2; });
   EXPECT_EQ(rc, 4) << pf.console;
   EXPECT_NE(pf.console.find(" No solution found (interrupted)"), std::string::npos) << pf.console;
   Puzzle pz = read_back(pf);
@@ -477,7 +483,7 @@ TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
   FakePlatform pt;
   load(pt, "clue1");
   pt.wall_step = 100.0;
-  EXPECT_EQ(cli::exact_main(pt, {"--time-limit", "1"}), 4);
+  EXPECT_EQ(cli::exact_main(pt, {"--order", "rows", "--time-limit", "1"}), 4);
   EXPECT_NE(pt.console.find(" No solution found (time limit reached)"), std::string::npos) << pt.console;
 }
 

@@ -49,7 +49,7 @@ class InterruptGuard {
 
 struct Settings {
   exact::RunOptions run;
-  std::string order = "rows";
+  std::string order = "auto";
   std::string part;
 };
 
@@ -68,9 +68,11 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->add_option("-d,--dir", s->run.dir,
                   "Directory of the input files; exact.imp and the default board file are written there too")
       ->type_name("DIR");
-  sub->add_option("--order", s->order, "Cell order: rows (row by row, the default), spiral (rings from the outside in), "
-                                       "border-first (the outer ring, then the inner cells row by row)")
-      ->check(CLI::IsMember({"rows", "spiral", "border-first"}))
+  sub->add_option("--order", s->order,
+                  "Cell order: rows (row by row), spiral (rings from the outside in), border-first (the outer ring, "
+                  "then the inner cells row by row), or auto (the default: on one thread looking for solutions, rows "
+                  "and spiral take turns of a million nodes until one answers; otherwise spiral)")
+      ->check(CLI::IsMember({"auto", "rows", "spiral", "border-first"}))
       ->type_name("ORDER");
   sub->add_flag("--all", s->run.search.all, "Count every solution instead of stopping at the first one");
   sub->add_option("--limit", s->run.search.limit, "Stop after K solutions (all of them are listed)")
@@ -110,9 +112,10 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
 
 exact::RunOptions finish(const Settings& s) {
   exact::RunOptions r = s.run;
-  if (s.order == "spiral") r.search.order = exact::Order::kSpiral;
+  if (s.order == "rows") r.search.order = exact::Order::kRows;
+  else if (s.order == "spiral") r.search.order = exact::Order::kSpiral;
   else if (s.order == "border-first") r.search.order = exact::Order::kBorderFirst;
-  else r.search.order = exact::Order::kRows;
+  else r.search.order = exact::Order::kAuto;
   if (!s.part.empty()) std::sscanf(s.part.c_str(), "%d/%d", &r.search.part, &r.search.parts);
   if (r.search.jobs == 0) r.search.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return r;

@@ -170,6 +170,8 @@ struct Search::Impl {
   bool beyond_threshold(const uint16_t* path, size_t n);
   std::vector<Item> initial_items(uint64_t& nodes);
   Result run(const Monitor& monitor, int tick_ms);
+  Result result_of(uint64_t nodes, uint64_t sols);
+  bool decided() const { return full.load(); }
 };
 
 // The state of one thread: the explicit stack of the depth-first search.
@@ -188,6 +190,7 @@ struct Search::Impl::Worker {
   uint8_t figs[4 * kMaxCells + 4];  // figures shown by the piece of each level, then a zero
   uint16_t path[kMaxCells];
   int root = 0;
+  int at = 0;  // level to go on from after a pause
   uint64_t nodes = 0;
   uint64_t solutions = 0;
   std::atomic<uint64_t> published{0};
@@ -229,6 +232,7 @@ struct Search::Impl::Worker {
       flip(placed[l]->piece);
     }
     root = d;
+    at = d;
     const Cand* e;
     const Cand* b = bucket(d, e);
     begin[d] = b;
@@ -305,14 +309,16 @@ struct Search::Impl::Worker {
   // Depth-first search of the subtree set up by replay(). The loop keeps
   // its scalars in locals: the figure stores would make the compiler load
   // every member again.
-  void search() {
+  // With a budget: returns false, the stack kept for the next call, when
+  // the node count reaches `budget` first; true when the subtree is done.
+  bool search(uint64_t budget = UINT64_MAX) {
     const Level* const lvl = lv;
     const int last = nlev - 1;
     const int r0 = root;
     int deep = local_deepest;
     uint64_t n = nodes;
-    uint64_t next_check = (n | kCheckMask) + 1;
-    int l = r0;
+    uint64_t next_check = std::min((n | kCheckMask) + 1, budget);
+    int l = at;
     for (;;) {
       const Cand* c = cur[l];
       const Cand* const e = end[l];
@@ -350,12 +356,17 @@ struct Search::Impl::Worker {
       cur[l] = nb;
       end[l] = L.cands + L.offsets[key + 1];
       if (n >= next_check) {
-        next_check = n + kCheckMask + 1;
+        next_check = std::min(n + kCheckMask + 1, budget);
         nodes = n;
         if (!check(l - 1)) break;
+        if (n >= budget) {
+          at = l;
+          return false;
+        }
       }
     }
     nodes = n;
+    return true;
   }
 
   void work() {
@@ -700,29 +711,121 @@ Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
   }
   for (auto& t : threads) t.join();
 
-  res.nodes = pre_nodes;
-  uint64_t sols = 0;
+  uint64_t nodes = pre_nodes, sols = 0;
   for (const auto& w : workers) {
-    res.nodes += w->nodes;
+    nodes += w->nodes;
     sols += w->solutions;
   }
+  Result r = result_of(nodes, sols);
+  r.outcome = res.outcome;
+  return r;
+}
+
+Result Search::Impl::result_of(uint64_t nodes, uint64_t sols) {
+  Result res;
+  res.symmetry_broken = symmetry;
+  res.symmetry_piece = sym_piece;
+  res.symmetry_factor = sym_factor;
+  res.nodes = nodes;
   for (auto& r : recorded) res.recorded.push_back(std::move(r.cells));
+  recorded.clear();
   res.solutions = stop_at_limit ? res.recorded.size() : sols;
   res.deepest = deepest.load();
   res.deepest_board = deepest_board;
   return res;
 }
 
+namespace {
+
+// Two searches of the same puzzle in different cell orders on the calling
+// thread, taking turns of a fixed number of nodes, until one of them finds
+// its solutions or searches its whole tree. Costs at most twice the nodes
+// of the better order; the orders fail on different puzzles.
+Result run_pair(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int tick_ms, int& winner) {
+  constexpr uint64_t kSlice = uint64_t{1} << 20;
+  for (Search::Impl* s : {&a, &b}) {
+    s->stop_at_limit = true;
+    s->keep = s->opt.limit > 0 ? static_cast<size_t>(s->opt.limit) : 1;
+    s->deepest.store(static_cast<int>(s->pz.hints.size()));
+    s->deepest_board = s->hint_board;
+  }
+  Search::Impl::Worker wa(a), wb(b);
+  wa.replay(Item{});
+  wb.replay(Item{});
+  Search::Impl* impls[2] = {&a, &b};
+  Search::Impl::Worker* ws[2] = {&wa, &wb};
+  auto last_tick = std::chrono::steady_clock::now();
+  Outcome outcome = Outcome::kDone;
+  winner = -1;
+  while (winner < 0) {
+    for (int i = 0; i < 2 && winner < 0; ++i) {
+      bool done = ws[i]->search(ws[i]->nodes + kSlice);
+      if (done || impls[i]->decided()) winner = i;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (winner < 0 && monitor && now - last_tick >= std::chrono::milliseconds(tick_ms)) {
+      last_tick = now;
+      Progress p;
+      p.nodes = wa.nodes + wb.nodes;
+      p.deepest = std::max(a.deepest.load(), b.deepest.load());
+      p.deepest_version = a.deepest_version.load() + b.deepest_version.load();
+      if (!monitor(p)) {
+        outcome = Outcome::kStopped;
+        winner = a.deepest.load() >= b.deepest.load() ? 0 : 1;
+      }
+    }
+  }
+  Result r = impls[winner]->result_of(wa.nodes + wb.nodes, ws[winner]->solutions);
+  r.outcome = outcome;
+  return r;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 
-Search::Search(const Puzzle& pz, const Options& opt) : impl_(new Impl(pz, opt)) { impl_->build(); }
-Search::~Search() { delete impl_; }
+Search::Search(const Puzzle& pz, const Options& opt) {
+  Options o = opt;
+  if (o.order == Order::kAuto) {
+    // One thread looking for solutions: rows and spiral take turns.
+    // Otherwise (threads, parts, counting all) the spiral alone, the order
+    // that did best on the hard benchmark puzzles.
+    o.order = Order::kSpiral;
+    if (opt.jobs == 1 && opt.parts == 1 && !opt.all) {
+      Options r = opt;
+      r.order = Order::kRows;
+      impl_ = new Impl(pz, r);
+      impl_->build();
+      second_ = new Impl(pz, o);
+      second_->build();
+      return;
+    }
+  }
+  impl_ = new Impl(pz, o);
+  impl_->build();
+}
+Search::~Search() {
+  delete impl_;
+  delete second_;
+}
 const std::string& Search::hint_conflict() const { return impl_->conflict; }
-Result Search::run(const Monitor& monitor, int tick_ms) { return impl_->run(monitor, tick_ms); }
+Result Search::run(const Monitor& monitor, int tick_ms) {
+  if (!second_ || !impl_->conflict.empty() || impl_->levels.empty()) return impl_->run(monitor, tick_ms);
+  int winner = 0;
+  Result r = run_pair(*impl_, *second_, monitor, tick_ms, winner);
+  winner_ = winner;
+  return r;
+}
 Cells Search::deepest_board() const {
-  std::lock_guard<std::mutex> g(impl_->best_mu);
-  return impl_->deepest_board;
+  const Impl* s = impl_;
+  if (second_ && second_->deepest.load() > impl_->deepest.load()) s = second_;
+  std::lock_guard<std::mutex> g(s->best_mu);
+  return s->deepest_board;
 }
 const std::vector<int>& Search::cell_order() const { return impl_->order; }
+Order Search::order_used() const {
+  if (second_ && winner_ == 1) return second_->opt.order;
+  return impl_->opt.order;
+}
 
 }  // namespace vq::exact

@@ -39,10 +39,13 @@ struct Puzzle {
 // `rot` quarter turns clockwise.
 inline int rotated_side(const std::array<int, 4>& s, int rot, int k) { return s[(k - rot + 4) & 3]; }
 
-enum class Order { kRows, kSpiral, kBorderFirst };
+// kAuto: on one thread looking for solutions, the rows and the spiral order
+// take turns (a million nodes each) until one of them answers; otherwise the
+// spiral order.
+enum class Order { kAuto, kRows, kSpiral, kBorderFirst };
 
 struct Options {
-  Order order = Order::kRows;
+  Order order = Order::kAuto;
   bool all = false;     // count every solution
   long long limit = 0;  // stop after this many solutions (0: no limit; 1 without `all`)
   int jobs = 1;         // worker threads, at least 1
@@ -114,10 +117,15 @@ class Search {
   // Cells in the order of the search, hints excluded (for tests and reports).
   const std::vector<int>& cell_order() const;
 
+  // The order that answered when rows and spiral took turns (kAuto).
+  Order order_used() const;
+
   struct Impl;
 
  private:
-  Impl* impl_;
+  Impl* impl_ = nullptr;
+  Impl* second_ = nullptr;  // kAuto on one thread: the spiral search beside the rows one
+  int winner_ = -1;
 };
 
 // The cells of the board (0-based, row-major) in the visiting order.

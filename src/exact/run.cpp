@@ -15,6 +15,7 @@ namespace {
 
 const char* order_name(Order o) {
   switch (o) {
+    case Order::kAuto: return "auto";
     case Order::kRows: return "rows";
     case Order::kSpiral: return "spiral";
     case Order::kBorderFirst: return "border-first";
@@ -171,6 +172,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     pf.status_write("");
     save_best(res.deepest_board);
 
+    if (so.order == Order::kAuto) out.list(std::string(" Cell order used: ") + order_name(search.order_used()));
     if (res.symmetry_broken)
       out.list(FreeLine().t(" Corner piece").i(pz->labels[static_cast<size_t>(res.symmetry_piece)])
                    .t(res.symmetry_factor == 4 ? " kept to the top-left corner (each solution once, not its 3 rotations)"
