@@ -148,8 +148,17 @@ int run_in_memory(const Files& files) {
   int status = run_program(pf, *st);
   if (status != 0 && status != 1) std::abort();
   if (status == 1 && pf.errors.empty()) std::abort();
-  // one line naming the file and the fault
-  if (status == 1 && pf.errors.find('\n') + 1 != pf.errors.size()) std::abort();
+  // warnings about pieces that do not fit their place in the file, then,
+  // for status 1, one line naming the file and the fault
+  size_t from = 0;
+  int faults = 0;
+  while (from < pf.errors.size()) {
+    const size_t end = pf.errors.find('\n', from);
+    if (end == std::string::npos) std::abort();
+    if (pf.errors.compare(from, 18, "velquor: warning: ") != 0) ++faults;
+    from = end + 1;
+  }
+  if (faults != (status == 1 ? 1 : 0)) std::abort();
   return status;
 }
 

@@ -68,8 +68,9 @@ std::string bound_config(std::string_view text);
 
 // Runs the whole program in memory on these files with a fixed time of
 // day and a CPU clock that advances one second per reading. Returns the
-// exit status; aborts when it is not 0 or 1, or when an exit status of 1
-// left nothing on standard error.
+// exit status; aborts when it is not 0 or 1, or when standard error holds
+// anything but border-side warnings and, for exit status 1, one line that
+// names the file and the fault.
 int run_in_memory(const Files& files);
 
 }  // namespace vq::fuzz

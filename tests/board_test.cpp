@@ -39,10 +39,18 @@ TEST_F(BoardTest, RotateIntoSlot) {
   }
 }
 
-TEST_F(BoardTest, OppositeSides) {
-  int32_t in[5] = {0, 1, 2, 3, 4}, out[5];
-  opposite_sides(in, out);
-  EXPECT_EQ((std::vector<int>{out[1], out[2], out[3], out[4]}), (std::vector<int>{3, 4, 1, 2}));
+TEST_F(BoardTest, SidesAndQuarterTurns) {
+  EXPECT_EQ((std::vector<int>{opposite(1), opposite(2), opposite(3), opposite(4)}), (std::vector<int>{3, 4, 1, 2}));
+  // board side k of a piece turned by r shows its side ((k - 1 - r) mod 4) + 1
+  EXPECT_EQ((std::vector<int>{turned_side(1, 1), turned_side(2, 1), turned_side(1, 3), turned_side(4, 2)}),
+            (std::vector<int>{4, 1, 2, 2}));
+  // and quarter_turns undoes it: the turn that brings that side back onto k
+  for (int k = 1; k <= 4; ++k)
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(quarter_turns(turned_side(k, r), k), r) << k << " " << r;
+  EXPECT_EQ(side_towards(3, 3, 3, 2), 1);
+  EXPECT_EQ(side_towards(3, 3, 4, 3), 2);
+  EXPECT_EQ(side_towards(3, 3, 3, 4), 3);
+  EXPECT_EQ(side_towards(3, 3, 2, 3), 4);
 }
 
 TEST_F(BoardTest, OrientCorner) {
@@ -65,25 +73,29 @@ TEST_F(BoardTest, OrientCorner) {
 TEST_F(BoardTest, RemoveFromClassesKeepsOrderAndUndoes) {
   st->nclass = 9;
   // classes 3, 5 and 7 hold piece 20; class 3 also holds 18 and 22
-  int32_t(&l)[kClasses][kRows + 1] = st->lwork;
-  l[3][0] = 3, l[3][1] = 18, l[3][2] = 20, l[3][3] = 22;
-  l[5][0] = 1, l[5][1] = 20;
-  l[7][0] = 2, l[7][1] = 20, l[7][2] = 25;
-  l[4][0] = 1, l[4][1] = 18;
-  st->pclass[20][0] = 3, st->pclass[20][1] = 3, st->pclass[20][2] = 5, st->pclass[20][3] = 7;
-  ClassRemoval undo;
-  remove_from_classes(*st, 20, &undo);
-  EXPECT_EQ(l[3][0], 2);
-  EXPECT_EQ(l[3][1], 18);
-  EXPECT_EQ(l[3][2], 22);
-  EXPECT_EQ(l[5][0], 0);  // an emptied class stays in place
-  EXPECT_EQ(l[7][0], 1);
-  EXPECT_EQ(l[7][1], 25);
-  EXPECT_EQ(l[4][0], 1);
-  restore_to_classes(*st, 20, undo);
-  EXPECT_EQ((std::vector<int>{l[3][0], l[3][1], l[3][2], l[3][3]}), (std::vector<int>{3, 18, 20, 22}));
-  EXPECT_EQ((std::vector<int>{l[5][0], l[5][1]}), (std::vector<int>{1, 20}));
-  EXPECT_EQ((std::vector<int>{l[7][0], l[7][1], l[7][2]}), (std::vector<int>{2, 20, 25}));
+  auto set = [&](int ic, std::vector<int> members) {
+    for (int w = 0; w < kPieceWords; ++w) st->lbits[ic][w] = 0;
+    for (int p : members) st->lbits[ic][p >> 6] |= uint64_t{1} << (p & 63);
+  };
+  set(3, {18, 20, 22});
+  set(5, {20});
+  set(7, {20, 25, 200});
+  set(4, {18});
+  reset_classes(*st);
+  remove_from_classes(*st, 20);
+  EXPECT_EQ(class_members(*st, 3), (std::vector<int>{18, 22}));
+  EXPECT_EQ(class_count(*st, 5), 0);  // an emptied class stays in place
+  EXPECT_EQ(class_members(*st, 7), (std::vector<int>{25, 200}));
+  EXPECT_EQ(class_members(*st, 4), (std::vector<int>{18}));
+  restore_to_classes(*st, 20);
+  EXPECT_EQ(class_members(*st, 3), (std::vector<int>{18, 20, 22}));
+  EXPECT_EQ(class_members(*st, 5), (std::vector<int>{20}));
+  EXPECT_EQ(class_members(*st, 7), (std::vector<int>{20, 25, 200}));
+  // members by position, across the words of the set
+  PieceSet s7;
+  class_set(*st, 7, s7);
+  EXPECT_EQ(set_member(s7, 1), 20);
+  EXPECT_EQ(set_member(s7, 3), 200);
 }
 
 TEST_F(BoardTest, PlacePieceReusesFreedSlot) {

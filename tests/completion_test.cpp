@@ -129,7 +129,7 @@ TEST_F(CompletionTest, NoBorderSideKeepsTheLastRotation) {
   EXPECT_EQ(row_at(4, 4)[1], st.nzp[4][2]);  // turned by 3
 }
 
-// D11: an empty corner with no free corner piece takes any free piece with
+// An empty corner with no free corner piece takes any free piece with
 // one draw, turned by the corner's own rule.
 TEST_F(CompletionTest, CornerWithoutFreeCornerTakesAnyFreePiece) {
   make_solved(st, 4, 4);

@@ -116,8 +116,8 @@ TEST(PassStart, RestoreFallsBackToTheTestsOwnLevels) {
   st.kscl[1] = 3;
   st.jscl = 1;
   save_level(st, 2);
-  ClassLists at2;
-  std::memcpy(at2, st.lwork, sizeof at2);
+  std::vector<int> at2[kClasses];
+  for (int ic = 0; ic < st.nclass; ++ic) at2[ic] = f.members(ic);
   f.put(6, 3, 1, 0);
   f.put(7, 4, 1, 0);
   st.nscore = 9;
@@ -135,7 +135,7 @@ TEST(PassStart, RestoreFallsBackToTheTestsOwnLevels) {
   EXPECT_EQ(st.nscl, 1);
   EXPECT_EQ(st.jscl, 1);
   for (int ic = 0; ic < st.nclass; ++ic)
-    EXPECT_EQ(f.members(ic), std::vector<int>(at2[ic] + 1, at2[ic] + 1 + at2[ic][0])) << ic;
+    EXPECT_EQ(f.members(ic), at2[ic]) << ic;
   EXPECT_EQ(f.members(0).front(), 6);  // 6 and 7 are back in their places
 
   // A level above 257 has no record.

@@ -36,7 +36,7 @@ struct PassFixture : SearchFixture {
     put(17, 3, 4, 0);
     if (left) put(18, 2, 3, 0);
     st.moves = 5.0;
-    std::memcpy(start, st.lwork, sizeof start);
+    for (int ic = 0; ic < st.nclass; ++ic) start[ic] = members(ic);
     start_npl = st.work.npl;
   }
   void run() {
@@ -53,11 +53,10 @@ struct PassFixture : SearchFixture {
   }
   bool lists_as_at_start() const {
     for (int ic = 0; ic < st.nclass; ++ic)
-      for (int m = 0; m <= start[ic][0]; ++m)
-        if (st.lwork[ic][m] != start[ic][m]) return false;
+      if (members(ic) != start[ic]) return false;
     return true;
   }
-  ClassLists start;
+  std::vector<int> start[kClasses];
   CellToFill cell;  // the cell (3,3)
   int start_npl = 0;
   int32_t seed0 = 0;

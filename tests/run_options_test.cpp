@@ -220,10 +220,12 @@ TEST(RunOptions, TimeLimitEndsALongPhase) {
     const char* line;  // the start of the line of cpumax, maxmoves, iverb
     const char* text;  // that line with a move limit that makes a test endless
     bool unsolvable;   // a figure that shows once: the kicks never solve it
+    const char* never; // a line that the phase writes at its end (nullptr: none)
   };
   const Case cases[] = {
-      {"placement phase", "startup", "0 1000 1", "1000 1e15 1", false},
-      {"kick phase", "kicks_next", "0.0 12 1", "1000 1e15 1", true},
+      {"placement phase", "startup", "0 1000 1", "1000 1e15 1", false, nullptr},
+      {"annealing phase", "anneal_paths", "0.0 1 1", "1000 1 1", false, "   edges,..."},
+      {"kick phase", "kicks_next", "0.0 12 1", "1000 1e15 1", true, "   edges,..."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,8 +250,11 @@ TEST(RunOptions, TimeLimitEndsALongPhase) {
           << tail(l, 400);
       EXPECT_EQ(tail(l, 2), "\n\n");
       EXPECT_EQ(tail(pf.console, 27), " Time limit reached - STOP\n");
-      // stopped inside the first test
+      // stopped inside the first test, before the end of the phase
       EXPECT_EQ(l.find("Next attempt"), std::string::npos);
+      if (c.never) {
+        EXPECT_EQ(l.find(c.never), std::string::npos);
+      }
       listings[i] = l;
     }
     EXPECT_EQ(listings[0], listings[1]);

@@ -162,6 +162,7 @@ TEST(Process, UsageErrors) {
       {{"-j", "-1"}, "velquor: --jobs: Value -1 not in range 0 to 256"},
       {{"-j", "257"}, "velquor: --jobs: Value 257 not in range 0 to 256"},
       {{"-d", (t.path / "none").string()}, "velquor: --dir: Directory does not exist: "},
+      {{"--seed", "5", "check"}, "velquor: --seed: applies to a solver run, not to the subcommand check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -169,7 +170,7 @@ TEST(Process, UsageErrors) {
     EXPECT_EQ(p.wait_exit(), 2);
     const std::string err = p.err();
     EXPECT_EQ(err.substr(0, err.find('\n')).rfind(c.message, 0), 0u) << err.substr(0, 200);
-    EXPECT_NE(err.find("\nUsage: velquor [OPTIONS]"), std::string::npos);
+    EXPECT_NE(err.find("\nUsage: velquor "), std::string::npos);
     EXPECT_EQ(p.out(), "");
   }
   for (const char* help : {"-h", "--help"}) {

@@ -23,10 +23,6 @@ inline constexpr int quarter_turns(int from, int to) { return (to - from) & 3; }
 // The side across: 1 <-> 3, 2 <-> 4.
 inline int opposite(int s) { return s < 3 ? s + 2 : s - 2; }
 
-inline void opposite_sides(const int32_t in[5], int32_t out[5]) {
-  for (int k = 1; k <= 4; ++k) out[k] = opposite(in[k]);
-}
-
 // Column and row steps to the neighbour across side k.
 inline constexpr int kNeighbourDx[5] = {0, 0, 1, 0, -1};
 inline constexpr int kNeighbourDy[5] = {0, -1, 0, 1, 0};

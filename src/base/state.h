@@ -49,6 +49,10 @@ inline constexpr int kMaxRefs = 4;       // reference cells per order step
 inline constexpr int kScarceCap = 768;   // 3 entries per placement, 256 placements
 inline constexpr int kMaxTests = 2000000;  // tests of a run
 inline constexpr int kStoredPieces = 256;  // rows the piece reader stores
+inline constexpr int kPieceWords = 5;      // 64-bit words of a set of pieces 0..kRows
+
+// A set of pieces, piece p as bit p % 64 of word p / 64.
+using PieceSet = uint64_t[kPieceWords];
 
 // Why the placement phase of a test ended (iend, printed as its number).
 enum PlacementEnd : int32_t {
@@ -133,8 +137,8 @@ struct Board {
 
 // Matched and mismatched shared sides of a board (board/edge_count.h).
 struct EdgeCounts {
-  int32_t matched = 0;
-  int32_t mismatched = 0;
+  int32_t matched = 0;     // shared sides whose two figures are equal
+  int32_t mismatched = 0;  // shared sides whose figures differ
 };
 
 // Class lists: element 0 holds the count, 1..count the members.
@@ -142,31 +146,25 @@ using ClassLists = int32_t[kClasses][kRows + 1];
 
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
-// The cells are not kept: they follow from the slots. Every slot carries the
-// stamp of the placement that filled it, so a save or a restore copies only
-// the slots after the ones both sides share (search/pass_start.cpp).
+// The cells are not kept: they follow from the slots; nor the slot entries
+// of the pieces that are not on the board, which nothing reads. Every slot
+// carries the stamp of the placement that filled it, so a save or a restore
+// copies only the slots after the ones both sides share
+// (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // the working board's slots and rows (Board)
-  int32_t ixs[kRows + 1];
-  int32_t iys[kRows + 1];
-  int32_t nz[kRows + 1][5];
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), kept for the pieces in the slots
+  int32_t ixs[kRows + 1];       // column of slot s
+  int32_t iys[kRows + 1];       // row of slot s
+  int32_t nz[kRows + 1][5];     // rotated sides of slot s
   int32_t piece[kRows + 1];     // piece in the cell of slot s
   uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
-  ClassLists lwork;             // the working class lists
+  PieceSet taken;               // pieces taken off the class lists
   int32_t nscl, jscl;           // the scarce list: length and next entry
-  int32_t iscl[kScarceCap + 1];
-  int32_t kscl[kScarceCap + 1];
-};
-
-// Record of one removal of a piece from the working class lists, enough to
-// put it back exactly where it was.
-struct ClassRemoval {
-  int32_t n;               // number of classes the piece was taken out of
-  int32_t cls[kClasses];   // those classes, in ascending order
-  int32_t pos[kClasses];   // the position it held in each
+  int32_t iscl[kScarceCap + 1]; // slot of scarce entry j
+  int32_t kscl[kScarceCap + 1]; // side of scarce entry j
 };
 
 // One move of the current kick as the cells were before it, enough to undo
@@ -218,7 +216,10 @@ struct PhaseTally {
   double seconds = 0;
 };
 struct RunTally {
-  PhaseTally placement, completion, annealing, kicks;
+  PhaseTally placement;   // placement cycles
+  PhaseTally completion;  // completed boards
+  PhaseTally annealing;   // annealing moves
+  PhaseTally kicks;       // kick moves
 };
 
 // What start-up reads and builds; nothing changes it afterwards.
@@ -231,11 +232,17 @@ struct Puzzle {
   int32_t nread;              // pieces read
   int32_t maxfig;             // largest figure of any piece, at least 1
   int32_t nclass;             // classes in use: maxfig + 2 (0..nclass - 1)
-  ClassLists lclass;          // master class lists, copied into lwork by every test
+  ClassLists lclass;          // master class lists (the working lists leave out the pieces on the board)
   int32_t pclass[kRows + 1][kClasses + 1];  // classes of lclass holding piece p (count in [p][0])
+  // The classes as sets of pieces (a class list is in ascending order, so
+  // the set gives the order), and for the fit tests the pieces whose side k
+  // (1..4) shows figure f: shows[k][f].
+  PieceSet lbits[kClasses];
+  PieceSet shows[5][kMaxFigure + 1];
+  bool figures_in_range;  // every side of every piece read is a figure 0..kMaxFigure
 
   // hints and order list
-  int32_t nhint;                                    // hints
+  int32_t nhint;                                    // hints given by the hint file
   int32_t ihp[kMaxHints + 1];                       // piece of hint h
   int32_t ihx[kMaxHints + 1], ihy[kMaxHints + 1];   // its cell
   int32_t ihr[kMaxHints + 1];                       // its rotation
@@ -273,7 +280,9 @@ struct RunData {
 // What one test or one of its phases works on.
 struct TestData {
   Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
-  ClassLists lwork;    // working class lists: the pieces still free, by class
+  // Working class lists: the master lists without the pieces taken off
+  // them (those on the working board), in order; see board/board.h.
+  PieceSet wtaken;
   // Slots 1..wvalid of the working board as the placement search filled
   // them, with the stamp of each placement (0 outside the placement phase;
   // see LevelRecord).
@@ -310,17 +319,17 @@ struct TestData {
   // placement pass, and built again into the same list by the completion
   // for each corner and border cell.
   int32_t lcand[kRows + 1];
-  int32_t ncand;
+  int32_t ncand;            // candidates in lcand
   int32_t lrej[kRows + 1];  // pieces the pass tried and rejected, lrej(1..nrej)
-  int32_t nrej;
+  int32_t nrej;             // rejected pieces in lrej
   int32_t ncur;             // the piece being placed (pass, completion)
   int32_t kedge;            // side of ncur turned towards the first constraint
 
   // later phases
   int32_t lfree[kRows + 1];  // pieces not on the working board, ascending, lfree(1..nfree)
-  int32_t nfree;
+  int32_t nfree;             // pieces in lfree
   int32_t lmov[kRows + 1];   // pieces added by the completion, in order; the annealing moves only these
-  int32_t nmov;
+  int32_t nmov;              // pieces in lmov
   int32_t nbad;              // mismatched sides of the last board count (board report, recount)
   int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
   float pworse;              // probability of keeping a worse move or kick, falling to 0

@@ -4,20 +4,76 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "base/geometry.h"
 #include "base/state.h"
 
 namespace vq {
 
-// Takes piece p out of every working class list; the other members keep
-// their order. When `undo` is given it records where p was.
-void remove_from_classes(State& st, int p, ClassRemoval* undo = nullptr);
-// Puts back a piece removed with remove_from_classes.
-void restore_to_classes(State& st, int p, const ClassRemoval& undo);
+// The working class lists are the master lists without the pieces taken off
+// them; the members keep their (ascending) order. A piece is taken off all
+// its classes at once and put back the same way.
+inline void remove_from_classes(State& st, int p) {
+  if (p >= 1 && p <= kRows) st.wtaken[p >> 6] |= uint64_t{1} << (p & 63);
+}
+inline void restore_to_classes(State& st, int p) {
+  if (p >= 1 && p <= kRows) st.wtaken[p >> 6] &= ~(uint64_t{1} << (p & 63));
+}
+// Every piece back on its class lists.
+inline void reset_classes(State& st) { std::fill_n(st.wtaken, kPieceWords, uint64_t{0}); }
 
-// Copies the class lists (counts and members 1..count of the classes in use).
-void copy_classes(const Puzzle& pz, const ClassLists& from, ClassLists& to);
+// The members of working class ic as a set.
+inline void class_set(const State& st, int ic, PieceSet out) {
+  for (int w = 0; w < kPieceWords; ++w) out[w] = st.lbits[ic][w] & ~st.wtaken[w];
+}
+// Bits set in a word (the instruction where the target has it).
+inline int bit_count(uint64_t v) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(v);
+#else
+  v = v - ((v >> 1) & 0x5555555555555555u);
+  v = (v & 0x3333333333333333u) + ((v >> 2) & 0x3333333333333333u);
+  v = (v + (v >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+  return static_cast<int>((v * 0x0101010101010101u) >> 56);
+#endif
+}
+inline int set_count(const PieceSet s) {
+  int n = 0;
+  for (int w = 0; w < kPieceWords; ++w) n += bit_count(s[w]);
+  return n;
+}
+// min(set_count(s), limit), counting no further than the limit.
+inline int64_t set_count_upto(const PieceSet s, int64_t limit) {
+  int64_t n = 0;
+  for (int w = 0; w < kPieceWords; ++w)
+    for (uint64_t v = s[w]; v != 0 && n < limit; v &= v - 1) ++n;
+  return n;
+}
+// Member k (1..count) of a set in ascending order.
+inline int set_member(const PieceSet s, int k) {
+  for (int w = 0; w < kPieceWords; ++w) {
+    uint64_t v = s[w];
+    const int c = bit_count(v);
+    if (k > c) {
+      k -= c;
+      continue;
+    }
+    while (--k > 0) v &= v - 1;
+    return 64 * w + __builtin_ctzll(v);
+  }
+  return 0;
+}
+// Calls f(p) for the members of a set in ascending order.
+template <class F>
+inline void for_each_member(const PieceSet s, F f) {
+  for (int w = 0; w < kPieceWords; ++w)
+    for (uint64_t v = s[w]; v != 0; v &= v - 1) f(64 * w + __builtin_ctzll(v));
+}
+// Count and members of working class ic (for checks; allocates).
+int class_count(const State& st, int ic);
+std::vector<int> class_members(const State& st, int ic);
 
 // Copies the live part of a board record (a Board or a level record):
 // piece-to-slot index of pieces 1..npuz, slots 1..npl, the nx x ny cells.

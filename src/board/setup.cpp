@@ -29,7 +29,7 @@ void test_setup(State& st) {
     st.irot = orient_corner(st, corner, st.irot);
     place_piece(st, corner, 1, 1, st.irot);  // slot nfixed + 1
   }
-  copy_classes(st, st.lclass, st.lwork);
+  reset_classes(st);
   for (int s = 1; s <= b.npl; ++s) {
     int x = b.ixs[s], y = b.iys[s];
     remove_from_classes(st, b.nboard[x][y]);

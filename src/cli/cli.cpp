@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   commands.push_back(check_command(app));
   commands.push_back(exact_command(app));
   commands.push_back(view_command(app));
+  commands.push_back(import_command(app));
+  commands.push_back(generate_command(app));
 
   try {
     app.parse(argc, argv);

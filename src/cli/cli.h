@@ -28,5 +28,7 @@ Command bench_command(CLI::App& app);
 Command check_command(CLI::App& app);
 Command exact_command(CLI::App& app);
 Command view_command(CLI::App& app);
+Command import_command(CLI::App& app);
+Command generate_command(CLI::App& app);
 
 }  // namespace vq::cli

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -296,6 +298,15 @@ void add_run_options(CLI::App& app, RunOptions& o) {
   app.add_option("--best", o.best, "Keep the best board of the run in FILE, rewritten atomically")
       ->type_name("FILE");
   app.add_flag("-q,--quiet", o.quiet, "No console lines but errors, no status line, no wait after a solution");
+  // These options belong to a solver run: given with a subcommand they
+  // would be ignored, which is refused as a usage error.
+  app.parse_complete_callback([&app] {
+    if (app.get_subcommands().empty()) return;
+    for (const char* name : {"--dir", "--seed", "--time", "--time-limit", "--jobs", "--best", "--quiet"})
+      if (app.get_option(name)->count() > 0)
+        throw CLI::ValidationError(std::string(name), std::string("applies to a solver run, not to the subcommand ") +
+                                                         app.get_subcommands().front()->get_name());
+  });
   app.footer(app.get_footer() + R"(
 Solver run (no subcommand):
   Input files config-velquor.txt, qzpieces.txt, qzhints.txt, order.txt; listing

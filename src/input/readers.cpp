@@ -1,5 +1,7 @@
 #include "input/readers.h"
 
+#include <algorithm>
+
 #include "base/geometry.h"
 #include "base/stop.h"
 #include "input/freeform.h"
@@ -265,6 +267,26 @@ void build_classes(State& st, Out& out) {
   }
   st.lclass[cc][0] = 4;
   st.nclass = st.maxfig + 2;
+  // the same classes as sets, and the pieces by the figure on each side
+  for (int ic = 0; ic < kClasses; ++ic) {
+    std::fill_n(st.lbits[ic], kPieceWords, uint64_t{0});
+    if (ic >= st.nclass) continue;
+    for (int m = 1; m <= st.lclass[ic][0]; ++m) {
+      const int p = st.lclass[ic][m];
+      st.lbits[ic][p >> 6] |= uint64_t{1} << (p & 63);
+    }
+  }
+  for (int k = 0; k <= 4; ++k)
+    for (int f = 0; f <= kMaxFigure; ++f) std::fill_n(st.shows[k][f], kPieceWords, uint64_t{0});
+  st.figures_in_range = true;
+  for (int p = 1; p <= st.nread && p <= kStoredPieces; ++p)
+    for (int k = 1; k <= 4; ++k) {
+      const int f = st.nzp[p][k];
+      if (f >= 0 && f <= kMaxFigure)
+        st.shows[k][f][p >> 6] |= uint64_t{1} << (p & 63);
+      else
+        st.figures_in_range = false;
+    }
 }
 
 void fix_pieces(State& st, Out& out) {

@@ -42,12 +42,13 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   st.movlim = static_cast<double>(nmov) * 200000.0;
   st.moves = 0.0;
   st.ngiveup = 0;
+  RunControl* const rc = out.control();
   MoveUndo u;
   build_index_table(st.anneal_draws, nmov);
   const IndexTable& draws = st.anneal_draws;
 
   for (;;) {
-    check_run(out.control());
+    check_run(rc);
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
     if (cut > 0.0 && st.moves > cut) break;
@@ -75,7 +76,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
       }
       if (found == PartnerSearch::kDrawBound) {  // move given up, no best-board test
         if (++st.ngiveup >= kMaxGiveUps) break;
-        check_run(out.control(), RunControl::kGiveUpUnits);
+        check_run(rc, RunControl::kGiveUpUnits);
         continue;
       }
       if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test

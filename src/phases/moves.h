@@ -30,9 +30,9 @@ inline constexpr int kMaxGiveUps = 100;
 
 // Everything a move changed, as it was before the move.
 struct MoveUndo {
-  bool rotation;       // only p1, s1, row1 are used
+  bool rotation;       // a rotation: only p1, s1, row1 are used
   int p1, p2, s1, s2;  // pieces and the slots they were in
-  int32_t row1[5], row2[5];
+  int32_t row1[5], row2[5];  // the rotated sides rows s1 and s2 held
 };
 
 // Mismatched sides of cell (x, y) of the working board; 0 when empty.

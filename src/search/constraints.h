@@ -21,8 +21,11 @@ struct KnownSide {
 // The cell being filled and what its neighbours ask of it (the rules' cell
 // record): made by collect_constraints, read by the placement pass and the
 // look-ahead. The tables hold entries 1..ncon and 1..nempty only (the rest
-// is not set: the struct is made at every cycle).
+// is not set: the struct is made at every cycle, and its constructor, by
+// being user-provided, keeps even a value-initialised one from clearing
+// the tables).
 struct CellToFill {
+  CellToFill() {}
   int32_t ix = 0, iy = 0;     // the cell
   CellKind kcell = kInnerCell;
   int32_t ncon = 0;           // constraint entries 1..ncon (1..4)

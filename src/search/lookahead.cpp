@@ -1,5 +1,7 @@
 #include "search/lookahead.h"
 
+#include <algorithm>
+
 #include "board/board.h"
 
 namespace vq {
@@ -38,22 +40,20 @@ void look_ahead(State& st, const CellToFill& cell, int slot, int i) {
   const int kind = cell_kind(c, x, y);
   const int cls = kind == 0 ? nfi[1] : (kind == 1 ? 0 : st.nclass - 1);
   st.lscar[i] = 0;
-  const int32_t* list = st.lwork[cls];
-  if (list[0] == 0) {
-    st.ldead[i] = 1;
-    return;
-  }
-  int count = 0;
+  // Only "none", "at most nscar" and "more" matter: the count stops there
+  // (in 64 bits, nscar may be the largest integer).
+  const int64_t enough = c.nscar < 1 ? 1 : int64_t{c.nscar} + 1;
+  PieceSet members;
+  class_set(st, cls, members);
+  int64_t count = 0;
   if (n == 1) {
-    count = list[0];
+    count = set_count_upto(members, enough);
   } else {
     for (int k = 1; k <= n; ++k) nop[k] = opposite(ned[k]);
     const FitTest fit(nfi, nop, n);
-    // Only "none", "at most nscar" and "more" matter: stop once decided
-    // (in 64 bits, nscar may be the largest integer).
-    const int64_t enough = c.nscar < 1 ? 1 : int64_t{c.nscar} + 1;
-    for (int m = 1; m <= list[0] && count < enough; ++m)
-      if (fit.fits_some_rotation(st.nzp[list[m]])) ++count;
+    PieceSet fitting;
+    fit.fitting(st, members, fitting);
+    count = set_count_upto(fitting, enough);
   }
   if (count == 0)
     st.ldead[i] = 1;

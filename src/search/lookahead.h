@@ -2,7 +2,11 @@
 // look-ahead on the empty neighbours of a piece on trial.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/geometry.h"
+#include "board/board.h"
 #include "base/state.h"
 #include "search/constraints.h"
 
@@ -31,6 +35,34 @@ struct FitTest {
   }
   bool fits_some_rotation(const int32_t* z) const {
     return fits(z, 3) || fits(z, 2) || fits(z, 1) || fits(z, 0);
+  }
+  // The members of `among` that fit in some rotation. With every piece's
+  // figures in 0..kMaxFigure the pieces of one rotation are those showing
+  // each entry's figure on its side, an intersection of the sets of shows;
+  // otherwise each member is tested.
+  void fitting(const Puzzle& pz, const PieceSet among, PieceSet out) const {
+    if (!pz.figures_in_range) {
+      std::fill_n(out, kPieceWords, uint64_t{0});
+      for_each_member(among, [&](int p) {
+        if (fits_some_rotation(pz.nzp[p])) out[p >> 6] |= uint64_t{1} << (p & 63);
+      });
+      return;
+    }
+    PieceSet any = {};
+    for (int rot = 0; rot < 4; ++rot) {
+      PieceSet all;
+      std::copy_n(among, kPieceWords, all);
+      for (int k = 1; k <= n; ++k) {
+        if (nfi[k] < 0 || nfi[k] > kMaxFigure) {
+          std::fill_n(all, kPieceWords, uint64_t{0});
+          break;
+        }
+        const uint64_t* s = pz.shows[side[rot][k]][nfi[k]];
+        for (int w = 0; w < kPieceWords; ++w) all[w] &= s[w];
+      }
+      for (int w = 0; w < kPieceWords; ++w) any[w] |= all[w];
+    }
+    std::copy_n(any, kPieceWords, out);
   }
 };
 

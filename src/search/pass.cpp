@@ -37,13 +37,19 @@ inline bool any_dead(State& st, const CellToFill& cell, int slot) {
 }
 
 // Takes the rejected ncur back off the board; the class lists get it back.
-inline void reject(State& st, const CellToFill& cell, const ClassRemoval& undo) {
+inline void reject(State& st, const CellToFill& cell) {
   Board& b = st.work;
   st.lrej[++st.nrej] = st.ncur;
   b.npl -= 1;
   if (st.wvalid > b.npl) st.wvalid = b.npl;
   b.nboard[cell.ix][cell.iy] = 0;
-  restore_to_classes(st, st.ncur, undo);
+  restore_to_classes(st, st.ncur);
+}
+
+inline int class_count_now(const State& st, int ic) {
+  PieceSet members;
+  class_set(st, ic, members);
+  return set_count(members);
 }
 
 inline bool rejected(const State& st, int p) {
@@ -86,33 +92,34 @@ void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_a
 
 void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
   st.nrej = 0;
-  const int32_t* list = st.lwork[cell_class(st, cell)];
-  if (list[0] == 0) {
+  PieceSet members;
+  class_set(st, cell_class(st, cell), members);
+  if (set_count_upto(members, 1) == 0) {
     st.iok = kNotPlaced;
     return;
   }
   const FitTest fit(cell.nfi, cell.nop, known);
+  PieceSet fitting;
+  fit.fitting(st, members, fitting);
   st.ncand = 0;
-  for (int m = 1; m <= list[0]; ++m)
-    if (fit.fits_some_rotation(st.nzp[list[m]])) st.lcand[++st.ncand] = list[m];
+  for_each_member(fitting, [&](int p) { st.lcand[++st.ncand] = p; });
   if (st.ncand == 0) {
     st.iok = kNotPlaced;
     return;
   }
   st.ncur = st.lcand[random_index(st, st.ncand)];
-  ClassRemoval undo;
   for (;;) {
     for (int rot = 3; rot >= 0; --rot)
       if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = turned_side(cell.nop[1], rot);
     st.irot = quarter_turns(st.kedge, cell.nop[1]);
     const int slot = trial_place(st, cell);
-    remove_from_classes(st, st.ncur, &undo);
+    remove_from_classes(st, st.ncur);
     const bool shortcut = cell.nempty == 0 || st.ncand == 1;
     if (shortcut || !any_dead(st, cell, slot)) {
       accept_placement(st, out, cell, !shortcut);
       return;
     }
-    reject(st, cell, undo);
+    reject(st, cell);
     if (st.nrej >= st.ncand) {
       st.iok = kNotPlaced;
       return;
@@ -131,13 +138,15 @@ void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
 
 void placement_pass_one(State& st, Out& out, const CellToFill& cell) {
   st.nrej = 0;
-  const int32_t* list = st.lwork[cell_class(st, cell)];
-  if (list[0] == 0) {
+  const int cls = cell_class(st, cell);
+  PieceSet members;
+  class_set(st, cls, members);
+  const int count = set_count(members);
+  if (count == 0) {
     st.iok = kNotPlaced;
     return;
   }
-  st.ncur = list[random_index(st, list[0])];
-  ClassRemoval undo;
+  st.ncur = set_member(members, random_index(st, count));
   for (;;) {
     for (int k = 1; k <= 4; ++k)
       if (st.nzp[st.ncur][k] == cell.nfi[1]) {
@@ -146,21 +155,23 @@ void placement_pass_one(State& st, Out& out, const CellToFill& cell) {
       }
     st.irot = quarter_turns(st.kedge, cell.nop[1]);
     const int slot = trial_place(st, cell);
-    remove_from_classes(st, st.ncur, &undo);
-    const int left = list[0];  // class count after the removal
+    remove_from_classes(st, st.ncur);
+    const int left = class_count_now(st, cls);  // class count after the removal
     const bool shortcut = cell.nempty == 0 || left == 1;
     if (shortcut || !any_dead(st, cell, slot)) {
       accept_placement(st, out, cell, !shortcut);
       return;
     }
-    reject(st, cell, undo);
+    reject(st, cell);
     if (st.nrej >= left) {
       st.iok = kNotPlaced;
       return;
     }
     st.ncand = 0;
-    for (int m = 1; m <= list[0]; ++m)
-      if (!rejected(st, list[m])) st.lcand[++st.ncand] = list[m];
+    class_set(st, cls, members);
+    for_each_member(members, [&](int p) {
+      if (!rejected(st, p)) st.lcand[++st.ncand] = p;
+    });
     st.ncur = st.lcand[random_index(st, st.ncand)];
     if (!(st.nrej < st.ncand)) {
       st.iok = kNotPlaced;

@@ -107,14 +107,15 @@ void save_level(State& st, int level) {
     record.ixs[s] = b.ixs[s];
     record.iys[s] = b.iys[s];
     copy_row(b.nz[s], record.nz[s]);
-    record.piece[s] = b.nboard[b.ixs[s]][b.iys[s]];
+    const int p = b.nboard[b.ixs[s]][b.iys[s]];
+    record.piece[s] = p;
+    if (p >= 1 && p <= kRows) record.islot[p] = b.islot[p];
     record.stamp[s] = s <= known ? st.wstamp[s] : 0;
   }
   record.test = st.ntest;
   record.npl = b.npl;
   record.nscore = st.nscore;
-  std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
-  copy_classes(st, st.lwork, record.lwork);
+  std::copy_n(st.wtaken, kPieceWords, record.taken);
   record.nscl = st.nscl;
   record.jscl = st.jscl;
   std::copy_n(st.iscl + 1, st.nscl, record.iscl + 1);
@@ -144,13 +145,14 @@ int restore_level(State& st, Out& out, int level) {
     copy_row(record.nz[s], b.nz[s]);
     if (record.stamp[s] == 0) record.stamp[s] = ++st.nstamp;
     st.wstamp[s] = record.stamp[s];
-    b.nboard[record.ixs[s]][record.iys[s]] = record.piece[s];
+    const int p = record.piece[s];
+    b.nboard[record.ixs[s]][record.iys[s]] = p;
+    if (p >= 1 && p <= kRows) b.islot[p] = record.islot[p];
   }
-  copy_classes(st, record.lwork, st.lwork);
+  std::copy_n(record.taken, kPieceWords, st.wtaken);
   st.wvalid = record.npl;
   b.npl = record.npl;
   st.nscore = record.nscore;
-  std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
   st.nscl = record.nscl;
   st.jscl = record.jscl;
   std::copy_n(record.iscl + 1, record.nscl, st.iscl + 1);

@@ -34,7 +34,7 @@ struct SearchFixture {
     for (int p = 1; p <= st.nread; ++p)
       for (int k = 1; k <= 4; ++k) st.nzp[p][k] = pieces[p - 1][k - 1];
     build_classes(st, out);
-    copy_classes(st, st.lclass, st.lwork);
+    reset_classes(st);
     out.open_listing(pf.create_file("kerbolta.imp"));
     pf.console.clear();
     st.ntest = 1;
@@ -52,7 +52,7 @@ struct SearchFixture {
 
   // Members of working class ic, in order.
   std::vector<int> members(int ic) const {
-    return std::vector<int>(st.lwork[ic] + 1, st.lwork[ic] + 1 + st.lwork[ic][0]);
+    return class_members(st, ic);
   }
   std::vector<int> slot_row(int s) const {
     return {st.work.nz[s][1], st.work.nz[s][2], st.work.nz[s][3], st.work.nz[s][4]};

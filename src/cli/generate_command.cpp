@@ -1,0 +1,36 @@
+#include "cli/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+
+#include "cli/output_options.h"
+#include "run/system_platform.h"
+
+namespace vq::cli {
+
+Command generate_command(CLI::App& app) {
+  auto args = std::make_shared<tools::GenerateArgs>();
+  CLI::App* sub = app.add_subcommand(
+      "generate",
+      "Make a random solvable puzzle in DIR: the four input files and solution.txt (a board file: piece "
+      "numbers of qzpieces.txt with their rotations). Figures are drawn at random on a grid, the pieces "
+      "shuffled and turned. The same options and seed always give the same puzzle.");
+  sub->add_option("DIR", args->out.dir, "Directory for the files (created when missing)")->required();
+  sub->add_option("--size", args->size, "Board size WxH (columns x rows), 2..16 each")->required();
+  sub->add_option("--border-colours", args->border_colours,
+                  "Number of figures on the sides between two border pieces")
+      ->required();
+  sub->add_option("--inner-colours", args->inner_colours, "Number of figures on all other shared sides")
+      ->required();
+  sub->add_option("--hints", args->hints, "Number of inner pieces given as hints (0..11)")->default_val(0);
+  sub->add_option("--seed", args->seed, "Seed of the random generator")->default_val(1);
+  add_output_options(sub, args->out);
+  return {sub, [args] {
+            if (!make_dir(args->out.dir, "generate")) return tools::kBadInput;
+            SystemPlatform pf;
+            return tools::run_generate(pf, *args);
+          }};
+}
+
+}  // namespace vq::cli

@@ -1,0 +1,204 @@
+#include "tools/import.h"
+
+#include <algorithm>
+#include <set>
+
+#include "base/state.h"
+#include "tools/piece_list.h"
+#include "tools/rng.h"
+
+namespace vq::tools {
+
+namespace {
+
+bool small_number(const std::string& s, int& v) {
+  if (s.empty() || s.size() > 6) return false;
+  v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  return true;
+}
+
+OrderKind parse_order(const std::string& s) {
+  if (s == "rows") return OrderKind::kRows;
+  if (s == "spiral") return OrderKind::kSpiral;
+  if (s == "border-first") return OrderKind::kBorderFirst;
+  throw UsageError("--order " + s + ": expected rows, spiral or border-first");
+}
+
+struct HintArg {
+  int piece, col, row, rot;
+};
+
+HintArg parse_hint(const std::string& s) {
+  std::vector<std::string> parts(1);
+  for (char c : s) {
+    if (c == ',')
+      parts.emplace_back();
+    else if (c != ' ')
+      parts.back() += c;
+  }
+  HintArg h{};
+  if (parts.size() != 4 || !small_number(parts[0], h.piece) || !small_number(parts[1], h.col) ||
+      !small_number(parts[2], h.row) || !small_number(parts[3], h.rot))
+    throw UsageError("--hint " + s + ": expected PIECE,COL,ROW,ROT (four numbers)");
+  if (h.rot > 3) throw UsageError("--hint " + s + ": the rotation must be 0..3");
+  return h;
+}
+
+// Board side k (0..3) of a piece placed with rotation r.
+int shown(const std::array<int, 4>& s, int k, int r) { return s[((k - r) % 4 + 4) % 4]; }
+
+// Checks that a hint piece fits its cell: border figures exactly towards
+// the edges of the board.
+std::string hint_fault(const std::array<int, 4>& s, int col, int row, int rot, int w, int h) {
+  const bool edge[4] = {row == 1, col == w, row == h, col == 1};
+  static constexpr const char* kSide[4] = {"top", "right", "bottom", "left"};
+  for (int k = 0; k < 4; ++k) {
+    const bool zero = shown(s, k, rot) == 0;
+    if (zero && !edge[k]) return std::string("turned so, it shows the border figure on its ") + kSide[k] + " side";
+    if (!zero && edge[k]) return std::string("turned so, its ") + kSide[k] + " side towards the edge is not 0";
+  }
+  return "";
+}
+
+std::string base_name(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int report(Platform& pf, const char* cmd, const std::string& msg, int status) {
+  pf.error_write(std::string("velquor ") + cmd + ": " + msg);
+  return status;
+}
+
+}  // namespace
+
+void parse_size(const std::string& text, int& width, int& height) {
+  size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || !small_number(text.substr(0, x), width) || !small_number(text.substr(x + 1), height))
+    throw UsageError("--size " + text + ": expected WxH, for example 16x16");
+  if (width < 2 || height < 2 || width > kMaxSide || height > kMaxSide)
+    throw UsageError("--size " + text + ": columns and rows must be 2..16");
+}
+
+std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, const std::string& title,
+                         const std::vector<std::pair<std::string, std::string>>& extra) {
+  const OrderKind order = parse_order(out.order);
+  ConfigValues cfg = default_config(p, title);
+  for (const std::string& s : out.settings) {
+    std::string err = apply_setting(cfg, s);
+    if (!err.empty()) throw UsageError(err);
+  }
+  std::string err = check_start(cfg, p);
+  if (!err.empty()) throw UsageError(err);
+  const std::string config = config_text(cfg);
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"config-velquor.txt", config},
+      {"qzpieces.txt", pieces_text(p)},
+      {"qzhints.txt", hints_text(p)},
+      {"order.txt", order_text(order_steps(p.width, p.height, order))},
+  };
+  files.insert(files.end(), extra.begin(), extra.end());
+  write_files(pf, out.dir, files, out.force);
+  std::string names;
+  for (const auto& f : files) names += (names.empty() ? "" : ", ") + path_in(out.dir, f.first);
+  pf.console_write("wrote " + names);
+  return config;
+}
+
+int run_import(Platform& pf, const ImportArgs& args) {
+  try {
+    BoardSize given;
+    if (!args.size.empty()) parse_size(args.size, given.width, given.height);
+    std::vector<HintArg> hint_args;
+    for (const std::string& h : args.hints) hint_args.push_back(parse_hint(h));
+    parse_order(args.out.order);
+
+    auto text = pf.read_file(args.list);
+    if (!text) throw ToolError(args.list + ": cannot open the file");
+    PieceList list = parse_piece_list(*text, args.list);
+    const BoardSize size = board_size(list, given);
+    check_pieces(list, size);
+    const std::vector<int> original = renumber_figures(list, kMaxFigure);
+
+    // Corners, border pieces, inner pieces, each in list order or shuffled;
+    // turn[i] is the quarter turns clockwise given to piece i of the list.
+    std::vector<int> order;
+    for (PieceKind kind : {PieceKind::kCorner, PieceKind::kBorder, PieceKind::kInner}) {
+      std::vector<int> group;
+      for (size_t i = 0; i < list.pieces.size(); ++i)
+        if (list.pieces[i].kind == kind) group.push_back(static_cast<int>(i));
+      if (args.shuffle) {
+        MinStd rng(*args.shuffle + static_cast<unsigned long>(kind) * 7919);
+        for (int i = static_cast<int>(group.size()) - 1; i > 0; --i) std::swap(group[i], group[rng.below(i + 1)]);
+      }
+      order.insert(order.end(), group.begin(), group.end());
+    }
+    std::vector<int> turn(list.pieces.size(), 0);
+    std::vector<int> written_as(list.pieces.size(), 0);
+    Puzzle p;
+    p.width = size.width;
+    p.height = size.height;
+    MinStd turns(args.shuffle.value_or(0) + 104729);
+    for (int i : order) {
+      const std::array<int, 4>& s = list.pieces[i].side;
+      if (args.shuffle) turn[i] = turns.below(4);
+      std::array<int, 4> f;
+      for (int k = 0; k < 4; ++k) f[k] = shown(s, k, turn[i]);
+      p.pieces.push_back(f);
+      written_as[i] = static_cast<int>(p.pieces.size());
+    }
+
+    std::set<int> hint_pieces, hint_cells;
+    if (hint_args.size() > static_cast<size_t>(kMaxHints))
+      throw UsageError("at most " + std::to_string(kMaxHints) + " hints");
+    for (const HintArg& h : hint_args) {
+      const std::string what = "--hint " + std::to_string(h.piece) + "," + std::to_string(h.col) + "," +
+                               std::to_string(h.row) + "," + std::to_string(h.rot) + ": ";
+      if (h.piece < 1 || h.piece > static_cast<int>(list.pieces.size()))
+        throw ToolError(what + "the list has pieces 1.." + std::to_string(list.pieces.size()));
+      if (h.col < 1 || h.col > size.width || h.row < 1 || h.row > size.height)
+        throw ToolError(what + "the cell lies outside the " + std::to_string(size.width) + " x " +
+                        std::to_string(size.height) + " board");
+      const ListedPiece& lp = list.pieces[h.piece - 1];
+      std::string fault = hint_fault(lp.side, h.col, h.row, h.rot, size.width, size.height);
+      if (!fault.empty())
+        throw ToolError(what + "piece " + std::to_string(h.piece) + " (" + args.list + ":" +
+                        std::to_string(lp.line) + ") " + fault);
+      if (!hint_pieces.insert(h.piece).second) throw ToolError(what + "the piece is a hint already");
+      if (!hint_cells.insert(h.row * 100 + h.col).second) throw ToolError(what + "the cell holds a hint already");
+      const int q = h.piece - 1;
+      p.hints.push_back({written_as[q], h.col, h.row, ((h.rot - turn[q]) % 4 + 4) % 4});
+    }
+
+    int kinds[3] = {0, 0, 0};
+    std::set<int> figures;
+    for (const ListedPiece& lp : list.pieces) {
+      ++kinds[static_cast<int>(lp.kind)];
+      for (int s : lp.side)
+        if (s) figures.insert(s);
+    }
+    pf.console_write(args.list + ": " + std::to_string(list.pieces.size()) + " pieces for a " +
+                     std::to_string(size.width) + " x " + std::to_string(size.height) + " board (" +
+                     std::to_string(kinds[0]) + " corners, " + std::to_string(kinds[1]) + " border, " +
+                     std::to_string(kinds[2]) + " inner), " + std::to_string(figures.size()) + " figures");
+    if (!original.empty()) {
+      std::string map;
+      for (size_t f = 1; f < original.size(); ++f)
+        map += (f > 1 ? ", " : "") + std::to_string(original[f]) + "->" + std::to_string(f);
+      pf.console_write("figures renumbered: " + map);
+    }
+    write_puzzle(pf, args.out, p, "imported from " + base_name(args.list), {});
+    pf.console_write(solve_hint(args.out.dir));
+    return kOk;
+  } catch (const UsageError& e) {
+    return report(pf, "import", e.what(), kUsage);
+  } catch (const ToolError& e) {
+    return report(pf, "import", e.what(), kBadInput);
+  }
+}
+
+}  // namespace vq::tools

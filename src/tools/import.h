@@ -1,0 +1,57 @@
+// `velquor import`: a community piece list turned into the solver's four
+// input files, and `velquor generate`: a random solvable puzzle.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/platform.h"
+#include "tools/puzzle_files.h"
+
+namespace vq::tools {
+
+// Exit statuses of the tools.
+inline constexpr int kOk = 0;
+inline constexpr int kBadInput = 1;
+inline constexpr int kUsage = 2;
+
+// Options shared by both commands: what goes into the written files.
+struct OutputArgs {
+  std::string dir = ".";
+  std::string order = "rows";         // rows, spiral or border-first
+  std::vector<std::string> settings;  // "name=value" for the configuration
+  bool force = false;                 // replace existing files
+};
+
+struct ImportArgs {
+  std::string list;                // the piece list
+  std::string size;                // "WxH", empty = from the list
+  std::vector<std::string> hints;  // "PIECE,COL,ROW,ROT", PIECE as numbered in the list
+  std::optional<unsigned long> shuffle;  // shuffle and turn the pieces with this seed
+  OutputArgs out;
+};
+
+struct GenerateArgs {
+  std::string size;  // "WxH"
+  int border_colours = 0, inner_colours = 0;
+  int hints = 0;
+  unsigned long seed = 1;
+  OutputArgs out;
+};
+
+// Each writes its messages through the platform (console, standard error)
+// and returns the exit status: kOk, kBadInput, or kUsage for a malformed
+// option value.
+int run_import(Platform& pf, const ImportArgs& args);
+int run_generate(Platform& pf, const GenerateArgs& args);
+
+// Shared by both: "WxH" as a board size 2..16 each way (UsageError).
+void parse_size(const std::string& text, int& width, int& height);
+// Applies the settings and the order choice, checks them against the
+// puzzle and writes the four input files and `extra` ones into out.dir
+// (ToolError, UsageError). Returns the configuration text written.
+std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, const std::string& title,
+                         const std::vector<std::pair<std::string, std::string>>& extra);
+
+}  // namespace vq::tools
