@@ -22,17 +22,56 @@ int orientation_index(const Config& c, int x, int y) {
 }
 
 void best_orientation(State& st, int s, int x, int y) {
+  const Board& b = st.work;
   int32_t* row = st.work.nz[s];
-  int32_t kept[5];
+  const int p = b.nboard[x][y];
+  // The cell's count reads another row (or none): no turn changes it.
+  if (p == 0 || b.nz[b.islot[p]] != row) return;
+  // The figures the occupied neighbours show towards the cell do not change
+  // while the row turns (unless one of them is this very row).
+  int32_t want[5] = {};
+  bool has[5] = {};
+  bool self = false;
+  for_each_neighbour(st.cfg.nx, st.cfg.ny, x, y, [&](int k, int xn, int yn) {
+    const int q = b.nboard[xn][yn];
+    if (q == 0) return;
+    const int32_t* r = b.nz[b.islot[q]];
+    if (r == row) self = true;
+    has[k] = true;
+    want[k] = r[opposite(k)];
+  });
+  if (self) {
+    int32_t kept[5];
+    copy_row(row, kept);
+    int best = bad(st, x, y);
+    for (int t = 1; t <= 3; ++t) {
+      turn_row(row, row, t);
+      int n = bad(st, x, y);
+      if (n < best) {
+        best = n;
+        copy_row(row, kept);
+      }
+    }
+    copy_row(kept, row);
+    return;
+  }
+  auto count = [&](const int32_t* r) {
+    int n = 0;
+    for (int k = 1; k <= 4; ++k) n += has[k] && r[k] != want[k];
+    return n;
+  };
+  int32_t cur[5], kept[5];
+  copy_row(row, cur);
   copy_row(row, kept);
-  int best = bad(st, x, y);
-  // turns by 1, then 2 more, then 3 more: 1, 3 and 2 from the present row
+  int best = count(cur);
+  // turns by 1, then 2 more, then 3 more: 1, 3 and 2 from the present row;
+  // the first with the fewest mismatched sides is kept
   for (int t = 1; t <= 3; ++t) {
-    turn_row(row, row, t);
-    int n = bad(st, x, y);
+    turn_row(cur, cur, t);
+    const int n = count(cur);
     if (n < best) {
       best = n;
-      copy_row(row, kept);
+      copy_row(cur, kept);
     }
   }
   copy_row(kept, row);
