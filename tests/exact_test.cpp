@@ -202,7 +202,7 @@ const Generated& many() {
 }
 
 TEST(ExactSearch, FindsCheckedSolutionsOfGeneratedPuzzlesInEveryOrder) {
-  for (Order order : {Order::kRows, Order::kSpiral, Order::kBorderFirst})
+  for (Order order : {Order::kAuto, Order::kRows, Order::kSpiral, Order::kBorderFirst})
     for (auto [nx, ny, seed] : {std::array<int, 3>{4, 4, 1}, {6, 5, 2}, {3, 7, 3}, {6, 6, 4}, {2, 2, 5}, {2, 6, 6}}) {
       Generated g = generate(nx, ny, 3, 8, static_cast<uint32_t>(seed));
       Options o;
@@ -264,6 +264,7 @@ TEST(ExactSearch, ThreadsReportTheSolutionsOfOneThread) {
   Generated g = generate(7, 7, 2, 4, 11);
   for (long long limit : {1LL, 5LL}) {
     Options o;
+    o.order = Order::kSpiral;
     o.limit = limit;
     Result one = search(g.pz, o);
     ASSERT_EQ(one.recorded.size(), static_cast<size_t>(limit));
@@ -277,6 +278,21 @@ TEST(ExactSearch, ThreadsReportTheSolutionsOfOneThread) {
           EXPECT_EQ(r.recorded[i][c].piece, one.recorded[i][c].piece) << "solution " << i << " jobs " << jobs;
           EXPECT_EQ(r.recorded[i][c].rot, one.recorded[i][c].rot);
         }
+      }
+    }
+    // Any solutions: as many, each valid, none twice.
+    o.any = true;
+    o.jobs = 4;
+    Result r = search(g.pz, o);
+    EXPECT_EQ(r.outcome, Outcome::kDone);
+    ASSERT_EQ(r.recorded.size(), static_cast<size_t>(limit));
+    for (size_t i = 0; i < r.recorded.size(); ++i) {
+      EXPECT_TRUE(is_solution(g.pz, r.recorded[i]));
+      for (size_t j = 0; j < i; ++j) {
+        bool same = true;
+        for (size_t c = 0; c < r.recorded[i].size(); ++c)
+          same = same && r.recorded[i][c].piece == r.recorded[j][c].piece && r.recorded[i][c].rot == r.recorded[j][c].rot;
+        EXPECT_FALSE(same);
       }
     }
   }
@@ -339,6 +355,10 @@ TEST(ExactSearch, ProvesAChangedPuzzleUnsolvable) {
     EXPECT_TRUE(r.recorded.empty());
     EXPECT_GT(r.nodes, 0u);
   }
+  // Looking for one solution, with rows and spiral taking turns.
+  Result r = search(g.pz, Options{});
+  EXPECT_EQ(r.outcome, Outcome::kDone);
+  EXPECT_TRUE(r.recorded.empty());
 }
 
 TEST(ExactSearch, CellOrdersVisitEveryCellOnce) {
@@ -449,7 +469,8 @@ TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
   FakePlatform pf;
   load(pf, "clue1");
   int polls = 0;
-  int rc = cli::exact_main(pf, {"--best", "deep.txt"}, [&] { return ++polls >= 2; });
+  // Row by row this puzzle takes long; the spiral order solves it at once.
+  int rc = cli::exact_main(pf, {"--order", "rows", "--best", "deep.txt"}, [&] { return ++polls >= 2; });
   EXPECT_EQ(rc, 4) << pf.console;
   EXPECT_NE(pf.console.find(" No solution found (interrupted)"), std::string::npos) << pf.console;
   Puzzle pz = read_back(pf);
@@ -462,7 +483,7 @@ TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
   FakePlatform pt;
   load(pt, "clue1");
   pt.wall_step = 100.0;
-  EXPECT_EQ(cli::exact_main(pt, {"--time-limit", "1"}), 4);
+  EXPECT_EQ(cli::exact_main(pt, {"--order", "rows", "--time-limit", "1"}), 4);
   EXPECT_NE(pt.console.find(" No solution found (time limit reached)"), std::string::npos) << pt.console;
 }
 
@@ -520,6 +541,24 @@ TEST(ExactCommand, LimitListsEverySolutionFound) {
   EXPECT_NE(pf.console.find(" Solution           1"), std::string::npos);
   EXPECT_NE(pf.console.find(" Solution           2"), std::string::npos);
   EXPECT_NE(pf.console.find(" Solutions: 2"), std::string::npos) << pf.console;
+}
+
+TEST(ExactCommand, PartsKeepTheirOwnFiles) {
+  Generated g = generate(5, 5, 3, 4, 3);
+  FakePlatform pf;
+  load(pf, g.pz);
+  uint64_t found = 0;
+  for (int k = 1; k <= 3; ++k) {
+    int rc = cli::exact_main(pf, {"--part", std::to_string(k) + "/3", "--all"});
+    ASSERT_TRUE(rc == 0 || rc == 3) << pf.errors;
+    const std::string& listing = pf.written["exact-" + std::to_string(k) + "-of-3.imp"];
+    ASSERT_FALSE(listing.empty());
+    EXPECT_EQ(rc == 0, pf.written.count("exact-board-" + std::to_string(k) + "-of-3.txt") == 1);
+    size_t at = listing.find(" Solutions in part ");
+    if (at != std::string::npos) found += std::stoull(listing.substr(listing.find(": ", at) + 2));
+  }
+  EXPECT_FALSE(pf.written.count("exact.imp"));
+  EXPECT_EQ(found, brute_count(g.pz) / 4);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ class InterruptGuard {
 
 struct Settings {
   exact::RunOptions run;
-  std::string order = "rows";
+  std::string order = "auto";
   std::string part;
 };
 
@@ -68,9 +68,11 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->add_option("-d,--dir", s->run.dir,
                   "Directory of the input files; exact.imp and the default board file are written there too")
       ->type_name("DIR");
-  sub->add_option("--order", s->order, "Cell order: rows (row by row, the default), spiral (rings from the outside in), "
-                                       "border-first (the outer ring, then the inner cells row by row)")
-      ->check(CLI::IsMember({"rows", "spiral", "border-first"}))
+  sub->add_option("--order", s->order,
+                  "Cell order: rows (row by row), spiral (rings from the outside in), border-first (the outer ring, "
+                  "then the inner cells row by row), or auto (the default: on one thread looking for solutions, rows "
+                  "and spiral take turns of a million nodes until one answers; otherwise spiral)")
+      ->check(CLI::IsMember({"auto", "rows", "spiral", "border-first"}))
       ->type_name("ORDER");
   sub->add_flag("--all", s->run.search.all, "Count every solution instead of stopping at the first one");
   sub->add_option("--limit", s->run.search.limit, "Stop after K solutions (all of them are listed)")
@@ -87,8 +89,8 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
             int k = 0, n = 0;
             char slash = 0, extra = 0;
             if (std::sscanf(v.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' || n < 1 ||
-                n > 1000000 || k < 1 || k > n)
-              return "expected K/N with 1 <= K <= N, got " + v;
+                n > 65536 || k < 1 || k > n)
+              return "expected K/N with 1 <= K <= N <= 65536, got " + v;
             return {};
           },
           "K/N"));
@@ -100,6 +102,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->add_option("--best", s->run.best,
                   "Keep the deepest partial board found so far in FILE (a board file, replaced atomically)")
       ->type_name("FILE");
+  sub->add_flag("--any", s->run.search.any,
+                "With several threads, stop at the first solution(s) any thread finds; otherwise the solutions "
+                "reported are the first in the order of a one-thread search, the same for every number of threads");
   sub->add_flag("--no-symmetry", [s](int64_t) { s->run.search.symmetry = false; },
                 "Do not keep a corner piece to some corners: turned copies of a solution are found and counted too");
   return sub;
@@ -107,9 +112,10 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
 
 exact::RunOptions finish(const Settings& s) {
   exact::RunOptions r = s.run;
-  if (s.order == "spiral") r.search.order = exact::Order::kSpiral;
+  if (s.order == "rows") r.search.order = exact::Order::kRows;
+  else if (s.order == "spiral") r.search.order = exact::Order::kSpiral;
   else if (s.order == "border-first") r.search.order = exact::Order::kBorderFirst;
-  else r.search.order = exact::Order::kRows;
+  else r.search.order = exact::Order::kAuto;
   if (!s.part.empty()) std::sscanf(s.part.c_str(), "%d/%d", &r.search.part, &r.search.parts);
   if (r.search.jobs == 0) r.search.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   return r;

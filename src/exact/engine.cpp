@@ -38,8 +38,9 @@ struct Table {
 struct Level {
   int cell = 0;
   int nref = 0;
-  int ref_level[4] = {0, 0, 0, 0};
-  int ref_side[4] = {0, 0, 0, 0};
+  // The key of the bucket: the sum of fig[ref[i]] * mul[i] over the figures
+  // shown by the placed pieces (4 bytes per level); unused terms read a zero.
+  uint16_t ref[4] = {4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells};
   uint32_t mul[4] = {0, 0, 0, 0};
   const uint32_t* offsets = nullptr;
   const Cand* cands = nullptr;
@@ -130,7 +131,7 @@ struct Search::Impl {
   std::vector<int> order;  // cells of the search, hints excluded
   std::vector<Level> levels;
   std::vector<std::unique_ptr<Table>> tables;
-  uint64_t used0[4] = {0, 0, 0, 0};  // pieces taken by hints
+  uint8_t used0[kMaxCells] = {};  // pieces taken by hints
   Cells hint_board;
   std::string conflict;
   bool symmetry = false;
@@ -169,6 +170,8 @@ struct Search::Impl {
   bool beyond_threshold(const uint16_t* path, size_t n);
   std::vector<Item> initial_items(uint64_t& nodes);
   Result run(const Monitor& monitor, int tick_ms);
+  Result result_of(uint64_t nodes, uint64_t sols);
+  bool decided() const { return full.load(); }
 };
 
 // The state of one thread: the explicit stack of the depth-first search.
@@ -176,28 +179,40 @@ struct Search::Impl::Worker {
   Impl& s;
   const Level* lv;
   int nlev;
-  uint64_t used[4];
+  // One flag per piece: with it a node costs a quarter fewer instructions
+  // than with a test in a 256-bit set (measured), and the search spends most of
+  // its time skipping candidates whose piece is used.
+  uint8_t used[kMaxCells];
   const Cand* cur[kMaxCells];
   const Cand* end[kMaxCells];
   const Cand* begin[kMaxCells];
   const Cand* placed[kMaxCells];
+  uint8_t figs[4 * kMaxCells + 4];  // figures shown by the piece of each level, then a zero
   uint16_t path[kMaxCells];
   int root = 0;
+  int at = 0;  // level to go on from after a pause
   uint64_t nodes = 0;
   uint64_t solutions = 0;
   std::atomic<uint64_t> published{0};
   int local_deepest = 0;
   bool recorded_in_item = false;
 
-  explicit Worker(Impl& impl) : s(impl), lv(impl.levels.data()), nlev(static_cast<int>(impl.levels.size())) {}
+  explicit Worker(Impl& impl) : s(impl), lv(impl.levels.data()), nlev(static_cast<int>(impl.levels.size())) {
+    std::memset(figs, 0, sizeof figs);
+  }
 
-  bool is_used(int p) const { return (used[p >> 6] >> (p & 63)) & 1u; }
-  void flip(int p) { used[p >> 6] ^= uint64_t{1} << (p & 63); }
+  void put(int l, const Cand* c) {
+    placed[l] = c;
+    std::memcpy(&figs[4 * l], c->side, 4);
+  }
+
+  bool is_used(int p) const { return used[p] != 0; }
+  void flip(int p) { used[p] ^= 1; }
 
   const Cand* bucket(int l, const Cand*& e) const {
     const Level& L = lv[l];
-    uint32_t key = 0;
-    for (int i = 0; i < L.nref; ++i) key += placed[L.ref_level[i]]->side[L.ref_side[i]] * L.mul[i];
+    uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
+                   figs[L.ref[3]] * L.mul[3];
     e = L.cands + L.offsets[key + 1];
     return L.cands + L.offsets[key];
   }
@@ -212,11 +227,12 @@ struct Search::Impl::Worker {
       const Cand* b = bucket(l, e);
       if (b + it.path[l] >= e) return false;
       begin[l] = b;
-      placed[l] = b + it.path[l];
+      put(l, b + it.path[l]);
       path[l] = it.path[l];
       flip(placed[l]->piece);
     }
     root = d;
+    at = d;
     const Cand* e;
     const Cand* b = bucket(d, e);
     begin[d] = b;
@@ -290,44 +306,67 @@ struct Search::Impl::Worker {
     s.record(std::vector<uint16_t>(path, path + nlev), board(nlev - 1));
   }
 
-  // Depth-first search of the subtree set up by replay().
-  void search() {
-    int l = root;
-    uint64_t next_check = (nodes | kCheckMask) + 1;
+  // Depth-first search of the subtree set up by replay(). The loop keeps
+  // its scalars in locals: the figure stores would make the compiler load
+  // every member again.
+  // With a budget: returns false, the stack kept for the next call, when
+  // the node count reaches `budget` first; true when the subtree is done.
+  bool search(uint64_t budget = UINT64_MAX) {
+    const Level* const lvl = lv;
+    const int last = nlev - 1;
+    const int r0 = root;
+    int deep = local_deepest;
+    uint64_t n = nodes;
+    uint64_t next_check = std::min((n | kCheckMask) + 1, budget);
+    int l = at;
     for (;;) {
       const Cand* c = cur[l];
-      const Cand* e = end[l];
+      const Cand* const e = end[l];
       while (c < e && is_used(c->piece)) ++c;
       if (c == e) {
-        if (l == root) return;
+        if (l == r0) break;
         --l;
         flip(placed[l]->piece);
         continue;
       }
       cur[l] = c + 1;
-      placed[l] = c;
-      ++nodes;
-      if (l + 1 == nlev) {
+      put(l, c);
+      ++n;
+      if (l == last) {
+        nodes = n;
         solution(l);
+        deep = local_deepest;
         if (s.stop_at_limit && s.full.load(std::memory_order_relaxed)) {
           fill_path(l);
-          if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) return;
+          if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) break;
         }
         continue;
       }
       flip(c->piece);
-      if (l >= local_deepest) note_depth(l);
+      if (l >= deep) {
+        note_depth(l);
+        deep = local_deepest;
+      }
       ++l;
-      const Cand* ne;
-      const Cand* nb = bucket(l, ne);
+      const Level& L = lvl[l];
+      const uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
+                           figs[L.ref[3]] * L.mul[3];
+      const Cand* const nb = L.cands + L.offsets[key];
       begin[l] = nb;
       cur[l] = nb;
-      end[l] = ne;
-      if (nodes >= next_check) {
-        next_check = nodes + kCheckMask + 1;
-        if (!check(l - 1)) return;
+      end[l] = L.cands + L.offsets[key + 1];
+      if (n >= next_check) {
+        next_check = std::min(n + kCheckMask + 1, budget);
+        nodes = n;
+        if (!check(l - 1)) break;
+        if (n >= budget) {
+          at = l;
+          return false;
+        }
       }
     }
+    nodes = n;
+    return true;
   }
 
   void work() {
@@ -384,7 +423,7 @@ void Search::Impl::build() {
   for (const auto& h : pz.hints) {
     hint_board[static_cast<size_t>((h.y - 1) * pz.nx + (h.x - 1))] = Placement{h.piece, h.rot};
     hinted[static_cast<size_t>(h.piece)] = 1;
-    used0[h.piece >> 6] |= uint64_t{1} << (h.piece & 63);
+    used0[h.piece] = 1;
   }
   auto fig_at = [&](int cell, int k) {
     const Placement& p = hint_board[static_cast<size_t>(cell)];
@@ -475,8 +514,7 @@ void Search::Impl::build() {
       } else if (level_of[static_cast<size_t>(n)] < static_cast<int>(li)) {
         sig.push_back(kPrev);
         sig.push_back(0);
-        L.ref_level[L.nref] = level_of[static_cast<size_t>(n)];
-        L.ref_side[L.nref] = (k + 2) & 3;
+        L.ref[L.nref] = static_cast<uint16_t>(4 * level_of[static_cast<size_t>(n)] + ((k + 2) & 3));
         L.mul[L.nref] = mul;
         ++L.nref;
         mul *= static_cast<uint32_t>(nfig);
@@ -545,7 +583,14 @@ void Search::Impl::record(const std::vector<uint16_t>& path, const Cells& cells)
     recorded.pop_back();
   }
   recorded.insert(pos, Recorded{path, cells});
-  if (recorded.size() >= keep && stop_at_limit) full.store(true);
+  if (recorded.size() >= keep && stop_at_limit) {
+    full.store(true);
+    if (opt.any) {
+      stop.store(true);
+      cv.notify_all();
+      done_cv.notify_all();
+    }
+  }
 }
 
 bool Search::Impl::beyond_threshold(const uint16_t* path, size_t n) {
@@ -569,7 +614,7 @@ std::vector<Item> Search::Impl::initial_items(uint64_t& nodes) {
     items.push_back(Item{});
     return items;
   }
-  size_t target = static_cast<size_t>(opt.parts > 1 ? 64 * opt.parts : 64 * opt.jobs);
+  size_t target = static_cast<size_t>(opt.parts > 1 ? 16 * opt.parts : 64 * opt.jobs);
   std::vector<std::vector<uint16_t>> frontier(1);
   Worker w(*this);
   for (int d = 0; d < nlev - 1 && frontier.size() < target && !frontier.empty(); ++d) {
@@ -621,7 +666,19 @@ Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
 
   uint64_t pre_nodes = 0;
   std::vector<Item> items = initial_items(pre_nodes);
-  for (auto& it : items) queue.push_back(std::move(it));
+  if (opt.any && items.size() > 2) {
+    // Spread over the tree (bit-reversed order): the threads start far
+    // apart, so that one barren region does not hold them all.
+    size_t bits = 0;
+    while ((size_t{1} << bits) < items.size()) ++bits;
+    for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+      size_t r = 0;
+      for (size_t b = 0; b < bits; ++b) r |= ((i >> b) & 1) << (bits - 1 - b);
+      if (r < items.size()) queue.push_back(std::move(items[r]));
+    }
+  } else {
+    for (auto& it : items) queue.push_back(std::move(it));
+  }
   nworkers = std::max(1, opt.jobs);
   for (int i = 0; i < nworkers; ++i) workers.push_back(std::make_unique<Worker>(*this));
   std::vector<std::thread> threads;
@@ -654,29 +711,121 @@ Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
   }
   for (auto& t : threads) t.join();
 
-  res.nodes = pre_nodes;
-  uint64_t sols = 0;
+  uint64_t nodes = pre_nodes, sols = 0;
   for (const auto& w : workers) {
-    res.nodes += w->nodes;
+    nodes += w->nodes;
     sols += w->solutions;
   }
+  Result r = result_of(nodes, sols);
+  r.outcome = res.outcome;
+  return r;
+}
+
+Result Search::Impl::result_of(uint64_t nodes, uint64_t sols) {
+  Result res;
+  res.symmetry_broken = symmetry;
+  res.symmetry_piece = sym_piece;
+  res.symmetry_factor = sym_factor;
+  res.nodes = nodes;
   for (auto& r : recorded) res.recorded.push_back(std::move(r.cells));
+  recorded.clear();
   res.solutions = stop_at_limit ? res.recorded.size() : sols;
   res.deepest = deepest.load();
   res.deepest_board = deepest_board;
   return res;
 }
 
+namespace {
+
+// Two searches of the same puzzle in different cell orders on the calling
+// thread, taking turns of a fixed number of nodes, until one of them finds
+// its solutions or searches its whole tree. Costs at most twice the nodes
+// of the better order; the orders fail on different puzzles.
+Result run_pair(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int tick_ms, int& winner) {
+  constexpr uint64_t kSlice = uint64_t{1} << 20;
+  for (Search::Impl* s : {&a, &b}) {
+    s->stop_at_limit = true;
+    s->keep = s->opt.limit > 0 ? static_cast<size_t>(s->opt.limit) : 1;
+    s->deepest.store(static_cast<int>(s->pz.hints.size()));
+    s->deepest_board = s->hint_board;
+  }
+  Search::Impl::Worker wa(a), wb(b);
+  wa.replay(Item{});
+  wb.replay(Item{});
+  Search::Impl* impls[2] = {&a, &b};
+  Search::Impl::Worker* ws[2] = {&wa, &wb};
+  auto last_tick = std::chrono::steady_clock::now();
+  Outcome outcome = Outcome::kDone;
+  winner = -1;
+  while (winner < 0) {
+    for (int i = 0; i < 2 && winner < 0; ++i) {
+      bool done = ws[i]->search(ws[i]->nodes + kSlice);
+      if (done || impls[i]->decided()) winner = i;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (winner < 0 && monitor && now - last_tick >= std::chrono::milliseconds(tick_ms)) {
+      last_tick = now;
+      Progress p;
+      p.nodes = wa.nodes + wb.nodes;
+      p.deepest = std::max(a.deepest.load(), b.deepest.load());
+      p.deepest_version = a.deepest_version.load() + b.deepest_version.load();
+      if (!monitor(p)) {
+        outcome = Outcome::kStopped;
+        winner = a.deepest.load() >= b.deepest.load() ? 0 : 1;
+      }
+    }
+  }
+  Result r = impls[winner]->result_of(wa.nodes + wb.nodes, ws[winner]->solutions);
+  r.outcome = outcome;
+  return r;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 
-Search::Search(const Puzzle& pz, const Options& opt) : impl_(new Impl(pz, opt)) { impl_->build(); }
-Search::~Search() { delete impl_; }
+Search::Search(const Puzzle& pz, const Options& opt) {
+  Options o = opt;
+  if (o.order == Order::kAuto) {
+    // One thread looking for solutions: rows and spiral take turns.
+    // Otherwise (threads, parts, counting all) the spiral alone, the order
+    // that did best on the hard benchmark puzzles.
+    o.order = Order::kSpiral;
+    if (opt.jobs == 1 && opt.parts == 1 && !opt.all) {
+      Options r = opt;
+      r.order = Order::kRows;
+      impl_ = new Impl(pz, r);
+      impl_->build();
+      second_ = new Impl(pz, o);
+      second_->build();
+      return;
+    }
+  }
+  impl_ = new Impl(pz, o);
+  impl_->build();
+}
+Search::~Search() {
+  delete impl_;
+  delete second_;
+}
 const std::string& Search::hint_conflict() const { return impl_->conflict; }
-Result Search::run(const Monitor& monitor, int tick_ms) { return impl_->run(monitor, tick_ms); }
+Result Search::run(const Monitor& monitor, int tick_ms) {
+  if (!second_ || !impl_->conflict.empty() || impl_->levels.empty()) return impl_->run(monitor, tick_ms);
+  int winner = 0;
+  Result r = run_pair(*impl_, *second_, monitor, tick_ms, winner);
+  winner_ = winner;
+  return r;
+}
 Cells Search::deepest_board() const {
-  std::lock_guard<std::mutex> g(impl_->best_mu);
-  return impl_->deepest_board;
+  const Impl* s = impl_;
+  if (second_ && second_->deepest.load() > impl_->deepest.load()) s = second_;
+  std::lock_guard<std::mutex> g(s->best_mu);
+  return s->deepest_board;
 }
 const std::vector<int>& Search::cell_order() const { return impl_->order; }
+Order Search::order_used() const {
+  if (second_ && winner_ == 1) return second_->opt.order;
+  return impl_->opt.order;
+}
 
 }  // namespace vq::exact

@@ -1,7 +1,7 @@
 // The exact search: a complete depth-first search over the cells of the
 // board in a fixed order, with an explicit stack, candidate tables keyed by
-// the figures of the sides that are already fixed, and the used pieces as a
-// bitset. The tree is split into subtrees that worker threads take from a
+// the figures of the sides that are already fixed, and a flag per used
+// piece. The tree is split into subtrees that worker threads take from a
 // queue; an idle worker makes a busy one hand over its shallowest untried
 // alternatives, so that all threads stay busy to the end.
 //
@@ -39,15 +39,22 @@ struct Puzzle {
 // `rot` quarter turns clockwise.
 inline int rotated_side(const std::array<int, 4>& s, int rot, int k) { return s[(k - rot + 4) & 3]; }
 
-enum class Order { kRows, kSpiral, kBorderFirst };
+// kAuto: on one thread looking for solutions, the rows and the spiral order
+// take turns (a million nodes each) until one of them answers; otherwise the
+// spiral order.
+enum class Order { kAuto, kRows, kSpiral, kBorderFirst };
 
 struct Options {
-  Order order = Order::kRows;
+  Order order = Order::kAuto;
   bool all = false;     // count every solution
   long long limit = 0;  // stop after this many solutions (0: no limit; 1 without `all`)
   int jobs = 1;         // worker threads, at least 1
   int part = 1, parts = 1;  // search only part `part` of `parts` fixed parts
   bool symmetry = true;     // break the rotation symmetry of the board where it is safe
+  // Stop as soon as the threads have found `limit` solutions, whichever
+  // they are, instead of reporting the first ones in tree order (which can
+  // mean finishing the subtrees before them).
+  bool any = false;
 };
 
 struct Placement {
@@ -110,10 +117,15 @@ class Search {
   // Cells in the order of the search, hints excluded (for tests and reports).
   const std::vector<int>& cell_order() const;
 
+  // The order that answered when rows and spiral took turns (kAuto).
+  Order order_used() const;
+
   struct Impl;
 
  private:
-  Impl* impl_;
+  Impl* impl_ = nullptr;
+  Impl* second_ = nullptr;  // kAuto on one thread: the spiral search beside the rows one
+  int winner_ = -1;
 };
 
 // The cells of the board (0-based, row-major) in the visiting order.

@@ -15,6 +15,7 @@ namespace {
 
 const char* order_name(Order o) {
   switch (o) {
+    case Order::kAuto: return "auto";
     case Order::kRows: return "rows";
     case Order::kSpiral: return "spiral";
     case Order::kBorderFirst: return "border-first";
@@ -102,7 +103,16 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     pf.error_write("velquor exact: " + error);
     return kExitBadInput;
   }
-  const std::string listing_name = in_dir(opt.dir, kListing);
+  // Parts run side by side as separate jobs: each keeps its own files.
+  const Options& so = opt.search;
+  std::string part_tag;
+  if (so.parts > 1) {
+    part_tag += '-';
+    part_tag += std::to_string(so.part);
+    part_tag += "-of-";
+    part_tag += std::to_string(so.parts);
+  }
+  const std::string listing_name = in_dir(opt.dir, std::string("exact").append(part_tag).append(".imp"));
   std::unique_ptr<LineSink> listing = pf.create_file(listing_name);
   if (!listing) {
     pf.error_write("velquor exact: cannot create " + listing_name);
@@ -110,8 +120,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   }
   Out out(pf);
   out.open_listing(std::move(listing));
-  const std::string board_name = opt.output.empty() ? in_dir(opt.dir, kBoardFile) : opt.output;
-  const Options& so = opt.search;
+  const std::string board_name = opt.output.empty() ? in_dir(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
   const int npuz = pz->nx * pz->ny;
 
   try {
@@ -163,6 +172,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     pf.status_write("");
     save_best(res.deepest_board);
 
+    if (so.order == Order::kAuto) out.list(std::string(" Cell order used: ") + order_name(search.order_used()));
     if (res.symmetry_broken)
       out.list(FreeLine().t(" Corner piece").i(pz->labels[static_cast<size_t>(res.symmetry_piece)])
                    .t(res.symmetry_factor == 4 ? " kept to the top-left corner (each solution once, not its 3 rotations)"

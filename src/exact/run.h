@@ -10,8 +10,9 @@
 
 namespace vq::exact {
 
-inline constexpr const char* kListing = "exact.imp";
-inline constexpr const char* kBoardFile = "exact-board.txt";
+// The listing exact.imp and the board file exact-board.txt are written in
+// the input directory; with --part K/N they are named exact-K-of-N.imp and
+// exact-board-K-of-N.txt, so that parts can share the directory.
 
 // Exit statuses of the exact search.
 inline constexpr int kExitSolved = 0;      // at least one solution
