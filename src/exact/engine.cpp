@@ -28,11 +28,14 @@ static_assert(sizeof(Cand) == 8);
 enum SideKind : int { kOut = 0, kPrev = 1, kHint = 2, kFree = 3 };
 
 // Candidates of all cells that share one constraint pattern, bucketed by
-// the figures of the sides fixed by earlier cells (compressed row storage).
+// the figures of the sides fixed by earlier cells. Each bucket is followed
+// by a sentinel whose piece (kMaxCells) is never used, so that the search
+// skips used candidates without testing for the bucket's end.
 struct Table {
-  std::vector<uint32_t> offsets;  // buckets + 1
   std::vector<Cand> cands;
+  std::vector<const Cand*> bounds;  // begin and end of bucket b at 2b, 2b + 1
 };
+constexpr uint16_t kSentinel = kMaxCells;
 
 // A cell of the search order with what it needs to find its bucket.
 struct Level {
@@ -42,8 +45,7 @@ struct Level {
   // shown by the placed pieces (4 bytes per level); unused terms read a zero.
   uint16_t ref[4] = {4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells};
   uint32_t mul[4] = {0, 0, 0, 0};
-  const uint32_t* offsets = nullptr;
-  const Cand* cands = nullptr;
+  const Cand* const* bounds = nullptr;
 };
 
 // A subtree: the choices (index in the bucket) at levels 0..depth-1, then
@@ -131,7 +133,7 @@ struct Search::Impl {
   std::vector<int> order;  // cells of the search, hints excluded
   std::vector<Level> levels;
   std::vector<std::unique_ptr<Table>> tables;
-  uint8_t used0[kMaxCells] = {};  // pieces taken by hints
+  uint8_t used0[kMaxCells + 1] = {};  // pieces taken by hints (the last: the sentinel's, never set)
   Cells hint_board;
   std::string conflict;
   bool symmetry = false;
@@ -182,7 +184,7 @@ struct Search::Impl::Worker {
   // One flag per piece: with it a node costs a quarter fewer instructions
   // than with a test in a 256-bit set (measured), and the search spends most of
   // its time skipping candidates whose piece is used.
-  uint8_t used[kMaxCells];
+  uint8_t used[kMaxCells + 1];
   const Cand* cur[kMaxCells];
   const Cand* end[kMaxCells];
   const Cand* begin[kMaxCells];
@@ -213,8 +215,8 @@ struct Search::Impl::Worker {
     const Level& L = lv[l];
     uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
                    figs[L.ref[3]] * L.mul[3];
-    e = L.cands + L.offsets[key + 1];
-    return L.cands + L.offsets[key];
+    e = L.bounds[2 * key + 1];
+    return L.bounds[2 * key];
   }
 
   // Puts the pieces of the item's path on the board; false when the path
@@ -322,8 +324,10 @@ struct Search::Impl::Worker {
     for (;;) {
       const Cand* c = cur[l];
       const Cand* const e = end[l];
-      while (c < e && is_used(c->piece)) ++c;
-      if (c == e) {
+      // The sentinel ends the bucket; a range cut short (handed to another
+      // thread) ends at e.
+      while (is_used(c->piece)) ++c;
+      if (c >= e) {
         if (l == r0) break;
         --l;
         flip(placed[l]->piece);
@@ -351,10 +355,12 @@ struct Search::Impl::Worker {
       const Level& L = lvl[l];
       const uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
                            figs[L.ref[3]] * L.mul[3];
-      const Cand* const nb = L.cands + L.offsets[key];
+      const Cand* const* const bd = L.bounds + 2 * key;
+      const Cand* const nb = bd[0];
+      const Cand* const ne = bd[1];
       begin[l] = nb;
       cur[l] = nb;
-      end[l] = L.cands + L.offsets[key + 1];
+      end[l] = ne;
       if (n >= next_check) {
         next_check = std::min(n + kCheckMask + 1, budget);
         nodes = n;
@@ -559,18 +565,22 @@ void Search::Impl::build() {
           buckets[key].push_back(cd);
         }
       }
-      t->offsets.resize(static_cast<size_t>(mul) + 1);
-      t->offsets[0] = 0;
+      std::vector<size_t> first(mul);
+      Cand sentinel{};
+      sentinel.piece = kSentinel;
       for (uint32_t b = 0; b < mul; ++b) {
-        t->offsets[b + 1] = t->offsets[b] + static_cast<uint32_t>(buckets[b].size());
+        first[b] = t->cands.size();
         t->cands.insert(t->cands.end(), buckets[b].begin(), buckets[b].end());
+        t->cands.push_back(sentinel);
       }
-      t->cands.push_back(Cand{});  // keeps the table's data pointer valid when empty
+      for (uint32_t b = 0; b < mul; ++b) {
+        t->bounds.push_back(t->cands.data() + first[b]);
+        t->bounds.push_back(t->cands.data() + first[b] + buckets[b].size());
+      }
       it = by_signature.emplace(sig, t.get()).first;
       tables.push_back(std::move(t));
     }
-    L.offsets = it->second->offsets.data();
-    L.cands = it->second->cands.data();
+    L.bounds = it->second->bounds.data();
   }
 }
 
