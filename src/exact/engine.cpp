@@ -353,8 +353,9 @@ struct Search::Impl::Worker {
       }
       ++l;
       const Level& L = lvl[l];
-      const uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
-                           figs[L.ref[3]] * L.mul[3];
+      // Most cells have at most two sides fixed by earlier ones.
+      uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1];
+      if (L.nref > 2) key += figs[L.ref[2]] * L.mul[2] + figs[L.ref[3]] * L.mul[3];
       const Cand* const* const bd = L.bounds + 2 * key;
       const Cand* const nb = bd[0];
       const Cand* const ne = bd[1];
