@@ -180,6 +180,10 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
       draws += left;
       return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kDrawBound : overflow);
     }
+    {
+      int draw_room = kMaxPartnerDraws - draws, count_room = kMaxCountedDraws - count;
+      draws += take_counted_runs(s, lo, width, outside != 0, draw_room, count_room, count);
+    }
     for (;;) {
       int32_t next[8];
       uint32_t counted[8];
