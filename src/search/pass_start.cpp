@@ -162,7 +162,7 @@ int restore_level(State& st, Out& out, int level) {
   return restored;
 }
 
-void choose_and_fill(State& st, Out& out) {
+void choose_and_fill(State& st, Out& out, CellToFill& cell) {
   KnownSide known;
   Step step = (st.nscl != 0 && st.jscl <= st.nscl) ? scarce_step(st, known) : order_step(st, out, known);
   for (;;) {
@@ -172,8 +172,8 @@ void choose_and_fill(State& st, Out& out) {
         border_figure_diagnostic(st, out, known);
         return;
       }
-      if (const std::optional<CellToFill> cell = collect_constraints(st, known)) {
-        dispatch_pass(st, out, *cell);
+      if (collect_constraints(st, known, cell)) {
+        dispatch_pass(st, out, cell);
         return;
       }
     }
@@ -183,6 +183,7 @@ void choose_and_fill(State& st, Out& out) {
 }
 
 void pass_start_cycles(State& st, Out& out) {
+  CellToFill cell;  // the cell of the current cycle
   for (;;) {
     check_run(out.control());
     st.moves += 1.0;
@@ -202,7 +203,7 @@ void pass_start_cycles(State& st, Out& out) {
       st.npr += 1;
     }
     st.iok = kNotPlaced;
-    choose_and_fill(st, out);
+    choose_and_fill(st, out, cell);
   }
 }
 
