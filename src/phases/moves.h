@@ -73,8 +73,10 @@ int orientation_index(const Config& c, int x, int y);
 
 // Keeps, of the present row of slot s at cell (x, y) and its turns by 1, 3
 // and 2 (tried in this order), the first one with the fewest mismatched
-// sides.
-void best_orientation(State& st, int s, int x, int y);
+// sides. Returns the mismatched count of the cell after, or -1 when the
+// cell's count does not read row s (no piece there, or one whose slot is
+// another): the row is then left as it is.
+int best_orientation(State& st, int s, int x, int y);
 
 // The three moves on slots s1 and s2 of the working board. Each fills `u`
 // and returns the local bad count after the move.
