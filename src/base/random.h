@@ -58,6 +58,16 @@ inline int32_t mul_mod(uint32_t a, int32_t s) {
   return static_cast<int32_t>(r >= static_cast<uint64_t>(kModulus) ? r - kModulus : r);
 }
 
+// Runs of eight draws at a time from state s, each counted when its state
+// lies in [lo, lo + width) (outside it when `outside`): whole runs are
+// taken while a run leaves more than eight of `draw_room` draws and no more
+// counted ones than `count_room`; s, the rooms and `counted` follow the runs
+// taken. Returns the number of draws taken (a multiple of eight). With the
+// processor's 256-bit integer instructions when it has them, else none are
+// taken here.
+int take_counted_runs(int32_t& s, uint32_t lo, uint32_t width, bool outside, int& draw_room, int& count_room,
+                      int& counted);
+
 // The state n steps after s: (16807^n * s) mod (2^31 - 1), by squaring.
 inline int32_t skip_ahead(int32_t s, int64_t n) {
   uint32_t a = 16807u;

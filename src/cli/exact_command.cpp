@@ -55,7 +55,8 @@ struct Settings {
 
 CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   CLI::App* sub = app.add_subcommand(
-      "exact",
+      "exact", "Complete depth-first search: a solution, all solutions, or the proof that none exists");
+  sub->footer(
       "Complete depth-first search: finds a solution, counts solutions, or proves that none exists.\n"
       "Reads config-velquor.txt (board size and ipuz; the search settings are not used), qzpieces.txt\n"
       "and qzhints.txt (optional; order.txt is not used). Writes the solution as the final list of\n"

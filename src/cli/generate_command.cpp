@@ -11,8 +11,8 @@ namespace vq::cli {
 
 Command generate_command(CLI::App& app) {
   auto args = std::make_shared<tools::GenerateArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "generate",
+  CLI::App* sub = app.add_subcommand("generate", "Make a random solvable puzzle: the four input files and its solution");
+  sub->footer(
       "Make a random solvable puzzle in DIR: the four input files and solution.txt (a board file: piece "
       "numbers of qzpieces.txt with their rotations). Figures are drawn at random on a grid, the pieces "
       "shuffled and turned. The same options and seed always give the same puzzle.");

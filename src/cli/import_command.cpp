@@ -11,8 +11,8 @@ namespace vq::cli {
 
 Command import_command(CLI::App& app) {
   auto args = std::make_shared<tools::ImportArgs>();
-  CLI::App* sub = app.add_subcommand(
-      "import",
+  CLI::App* sub = app.add_subcommand("import", "Turn a piece list into the four input files of the solver");
+  sub->footer(
       "Turn a piece list into the solver's input files in DIR: config-velquor.txt (defaults for the board "
       "size), qzpieces.txt (corners, border, inner pieces), qzhints.txt and order.txt.\n"
       "The list has one piece per line, four figures top right bottom left, 0 on the outer border, "

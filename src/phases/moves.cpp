@@ -1,5 +1,7 @@
 #include "phases/moves.h"
 
+#include <cstdint>
+
 #include "base/random.h"
 #include "board/board.h"
 
@@ -21,26 +23,53 @@ int orientation_index(const Config& c, int x, int y) {
   return x == c.nx ? 1 : 3;  // right or left column
 }
 
-void best_orientation(State& st, int s, int x, int y) {
+namespace {
+
+// The four sides of a row packed into one word, side k in byte k - 1; a
+// turn by r quarter turns clockwise is then a rotation by 8 r bits.
+inline uint32_t packed(const int32_t* r) {
+  return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 | static_cast<uint32_t>(r[3]) << 16 |
+         static_cast<uint32_t>(r[4]) << 24;
+}
+
+inline uint32_t turned(uint32_t v, int r) { return r == 0 ? v : (v << (8 * r) | v >> (32 - 8 * r)); }
+
+// Bytes of `want` (under `mask`) that differ from those of v.
+inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
+  const uint32_t d = (v ^ want) & mask;
+  const uint32_t nonzero = ((d & 0x7f7f7f7fu) + 0x7f7f7f7fu) | d;
+  return static_cast<int>(((nonzero & 0x80808080u) >> 7) * 0x01010101u >> 24);
+}
+
+// The turns of a row by 1, 3 and 2 tried one after another from the row as
+// it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
+inline constexpr int kTriedTurns[3] = {1, 3, 2};
+
+}  // namespace
+
+int best_orientation(State& st, int s, int x, int y) {
   const Board& b = st.work;
   int32_t* row = st.work.nz[s];
   const int p = b.nboard[x][y];
   // The cell's count reads another row (or none): no turn changes it.
-  if (p == 0 || b.nz[b.islot[p]] != row) return;
+  if (p == 0 || b.nz[b.islot[p]] != row) return -1;
   // The figures the occupied neighbours show towards the cell do not change
   // while the row turns (unless one of them is this very row).
-  int32_t want[5] = {};
-  bool has[5] = {};
+  uint32_t want = 0, mask = 0, all = 0;
   bool self = false;
   for_each_neighbour(st.cfg.nx, st.cfg.ny, x, y, [&](int k, int xn, int yn) {
     const int q = b.nboard[xn][yn];
     if (q == 0) return;
     const int32_t* r = b.nz[b.islot[q]];
     if (r == row) self = true;
-    has[k] = true;
-    want[k] = r[opposite(k)];
+    const uint32_t f = static_cast<uint32_t>(r[opposite(k)]);
+    all |= f;
+    want |= f << (8 * (k - 1));
+    mask |= 0xffu << (8 * (k - 1));
   });
-  if (self) {
+  all |= static_cast<uint32_t>(row[1]) | static_cast<uint32_t>(row[2]) | static_cast<uint32_t>(row[3]) |
+         static_cast<uint32_t>(row[4]);
+  if (self || all > 0xffu) {  // figures that do not fit a byte: side by side
     int32_t kept[5];
     copy_row(row, kept);
     int best = bad(st, x, y);
@@ -53,28 +82,26 @@ void best_orientation(State& st, int s, int x, int y) {
       }
     }
     copy_row(kept, row);
-    return;
+    return best;
   }
-  auto count = [&](const int32_t* r) {
-    int n = 0;
-    for (int k = 1; k <= 4; ++k) n += has[k] && r[k] != want[k];
-    return n;
-  };
-  int32_t cur[5], kept[5];
-  copy_row(row, cur);
-  copy_row(row, kept);
-  int best = count(cur);
-  // turns by 1, then 2 more, then 3 more: 1, 3 and 2 from the present row;
-  // the first with the fewest mismatched sides is kept
-  for (int t = 1; t <= 3; ++t) {
-    turn_row(cur, cur, t);
-    const int n = count(cur);
+  const uint32_t cur = packed(row);
+  uint32_t kept = cur;
+  int best = mismatched_bytes(cur, want, mask);
+  for (int t : kTriedTurns) {
+    if (best == 0) break;  // nothing fewer than none
+    const uint32_t v = turned(cur, t);
+    const int n = mismatched_bytes(v, want, mask);
     if (n < best) {
       best = n;
-      copy_row(cur, kept);
+      kept = v;
     }
   }
-  copy_row(kept, row);
+  if (kept == cur) return best;
+  row[1] = static_cast<int32_t>(kept & 0xff);
+  row[2] = static_cast<int32_t>(kept >> 8 & 0xff);
+  row[3] = static_cast<int32_t>(kept >> 16 & 0xff);
+  row[4] = static_cast<int32_t>(kept >> 24);
+  return best;
 }
 
 namespace {
@@ -105,8 +132,10 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   copy_row(u.row2, b.nz[s1]);
   copy_row(u.row1, b.nz[s2]);
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  best_orientation(st, s1, x1, y1);
-  best_orientation(st, s2, x2, y2);
+  const int n1 = best_orientation(st, s1, x1, y1);
+  const int n2 = best_orientation(st, s2, x2, y2);
+  // Cells apart: the turn of the second piece leaves the count of the first.
+  if (n1 >= 0 && n2 >= 0 && !adjacent(x1, y1, x2, y2)) return n1 + n2;
   return local_bad(st, x1, y1, x2, y2);
 }
 
@@ -127,8 +156,8 @@ int rotation(State& st, int s1, MoveUndo& u) {
   u.s1 = s1;
   u.p1 = b.nboard[x1][y1];
   copy_row(b.nz[s1], u.row1);
-  best_orientation(st, s1, x1, y1);
-  return bad(st, x1, y1);
+  const int n = best_orientation(st, s1, x1, y1);
+  return n >= 0 ? n : bad(st, x1, y1);
 }
 
 void undo_move(State& st, const MoveUndo& u) {

@@ -73,8 +73,10 @@ int orientation_index(const Config& c, int x, int y);
 
 // Keeps, of the present row of slot s at cell (x, y) and its turns by 1, 3
 // and 2 (tried in this order), the first one with the fewest mismatched
-// sides.
-void best_orientation(State& st, int s, int x, int y);
+// sides. Returns the mismatched count of the cell after, or -1 when the
+// cell's count does not read row s (no piece there, or one whose slot is
+// another): the row is then left as it is.
+int best_orientation(State& st, int s, int x, int y);
 
 // The three moves on slots s1 and s2 of the working board. Each fills `u`
 // and returns the local bad count after the move.
@@ -179,6 +181,10 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
       s = skip_ahead(s, left);
       draws += left;
       return end(t.index(s), draws >= kMaxPartnerDraws ? PartnerSearch::kDrawBound : overflow);
+    }
+    {
+      int draw_room = kMaxPartnerDraws - draws, count_room = kMaxCountedDraws - count;
+      draws += take_counted_runs(s, lo, width, outside != 0, draw_room, count_room, count);
     }
     for (;;) {
       int32_t next[8];

@@ -32,19 +32,43 @@ constexpr BorderRow kBorderRows[] = {
     {kRowNy, 1, 3, 2, {4, 2}, 1, {1, 0}},       {kRowNy, 1, 4, 2, {4, 1}, 1, {1, 0}},
 };
 
-bool at(Position pos, int x, int y, const Config& c) {
+// The first row of kBorderRows for a cell on the edge and side ned1, or -1:
+// indexed by the cell's edges (bit 0 column 1, bit 1 column nx, bit 2 row 1,
+// bit 3 row ny) and ned1.
+struct BorderIndex {
+  int8_t row[16][5];
+};
+
+constexpr bool at_edges(Position pos, int edges) {
+  const bool x1 = edges & 1, xn = edges & 2, y1 = edges & 4, yn = edges & 8;
   switch (pos) {
-    case kTopLeft: return x == 1 && y == 1;
-    case kTopRight: return x == c.nx && y == 1;
-    case kBottomLeft: return x == 1 && y == c.ny;
-    case kBottomRight: return x == c.nx && y == c.ny;
-    case kColumn1: return x == 1;
-    case kRow1: return y == 1;
-    case kColumnNx: return x == c.nx;
-    case kRowNy: return y == c.ny;
+    case kTopLeft: return x1 && y1;
+    case kTopRight: return xn && y1;
+    case kBottomLeft: return x1 && yn;
+    case kBottomRight: return xn && yn;
+    case kColumn1: return x1;
+    case kRow1: return y1;
+    case kColumnNx: return xn;
+    case kRowNy: return yn;
   }
   return false;
 }
+
+constexpr BorderIndex make_border_index() {
+  BorderIndex t{};
+  for (int e = 0; e < 16; ++e)
+    for (int side = 0; side <= 4; ++side) {
+      t.row[e][side] = -1;
+      for (int r = 0; r < static_cast<int>(sizeof kBorderRows / sizeof kBorderRows[0]); ++r)
+        if (at_edges(kBorderRows[r].pos, e) && kBorderRows[r].ned1 == side) {
+          t.row[e][side] = static_cast<int8_t>(r);
+          break;
+        }
+    }
+  return t;
+}
+
+constexpr BorderIndex kBorderIndex = make_border_index();
 
 // Side t of the cell: a constraint entry when the neighbour holds a piece,
 // an empty neighbour otherwise.
@@ -72,16 +96,14 @@ void border_entry(CellToFill& cell, int e) {
 
 }  // namespace
 
-std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& known) {
+bool collect_constraints(const State& st, const KnownSide& known, CellToFill& cell) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   const int side = known.ned1;
-  if (side < 1 || side > 4) return std::nullopt;
+  if (side < 1 || side > 4) return false;
   const int x = known.x + kNeighbourDx[side], y = known.y + kNeighbourDy[side];
-  if (x < 1 || x > c.nx || y < 1 || y > c.ny) return std::nullopt;
-  if (b.nboard[x][y] != 0) return std::nullopt;
-  std::optional<CellToFill> found_cell(std::in_place);
-  CellToFill& cell = *found_cell;
+  if (x < 1 || x > c.nx || y < 1 || y > c.ny) return false;
+  if (b.nboard[x][y] != 0) return false;
   cell.ix = x;
   cell.iy = y;
   cell.ncon = 1;
@@ -95,18 +117,20 @@ std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& 
     for (int k = 1; k <= 3; ++k) visit(b, cell, side_after(facing, k));  // clockwise from it
     found = true;
   } else {
-    for (const BorderRow& row : kBorderRows) {
-      if (!at(row.pos, x, y, c) || row.ned1 != side) continue;
+    // the cell's edges; x == 1 and x == nx at once on a board one cell wide
+    const int edges = (x == 1) | (x == c.nx) << 1 | (y == 1) << 2 | (y == c.ny) << 3;
+    const int r = kBorderIndex.row[edges][side];
+    if (r >= 0) {
+      const BorderRow& row = kBorderRows[r];
       cell.kcell = static_cast<CellKind>(row.kcell);
       for (int k = 0; k < row.nvisit; ++k) visit(b, cell, row.visit[k]);
       for (int k = 0; k < row.nedge; ++k) border_entry(cell, row.edge[k]);
       found = true;
-      break;
     }
   }
-  if (!found) return std::nullopt;  // not reachable from a known cell on the board
+  if (!found) return false;  // not reachable from a known cell on the board
   for (int k = 1; k <= cell.ncon; ++k) cell.nop[k] = opposite(cell.ned[k]);
-  return found_cell;
+  return true;
 }
 
 void dispatch_pass(State& st, Out& out, const CellToFill& cell) {

@@ -40,8 +40,15 @@ struct CellToFill {
 // The cell across side ned1 of the known cell. Nothing when that cell is
 // not free: ned1 outside 1..4, the side facing the edge of the board, or the
 // cell taken. Otherwise its kind, its constraint entries and its empty
-// neighbours, in the fixed order of the rules.
-std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& known);
+// neighbours, in the fixed order of the rules. The first form fills the
+// caller's record (the pass start keeps one for the whole search) and says
+// whether the cell is free; the record's other contents are then undefined.
+bool collect_constraints(const State& st, const KnownSide& known, CellToFill& cell);
+inline std::optional<CellToFill> collect_constraints(const State& st, const KnownSide& known) {
+  std::optional<CellToFill> cell(std::in_place);
+  if (!collect_constraints(st, known, *cell)) cell.reset();
+  return cell;
+}
 
 // Runs the placement pass for the number of entries: 4, 3, 2, else 1
 // (none, with iok = kNotPlaced, when every slot of the tables is in use).

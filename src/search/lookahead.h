@@ -48,21 +48,38 @@ struct FitTest {
       });
       return;
     }
-    PieceSet any = {};
-    for (int rot = 0; rot < 4; ++rot) {
-      PieceSet all;
-      std::copy_n(among, kPieceWords, all);
-      for (int k = 1; k <= n; ++k) {
-        if (nfi[k] < 0 || nfi[k] > kMaxFigure) {
-          std::fill_n(all, kPieceWords, uint64_t{0});
-          break;
-        }
-        const uint64_t* s = pz.shows[side[rot][k]][nfi[k]];
-        for (int w = 0; w < kPieceWords; ++w) all[w] &= s[w];
+    // An entry asking for a figure no piece can show leaves no piece in any
+    // rotation.
+    for (int k = 1; k <= n; ++k)
+      if (nfi[k] < 0 || nfi[k] > kMaxFigure) {
+        std::fill_n(out, kPieceWords, uint64_t{0});
+        return;
       }
-      for (int w = 0; w < kPieceWords; ++w) any[w] |= all[w];
+    // The union over the rotations of the intersections, then the members
+    // of `among` in it.
+    switch (n) {
+      case 1: union_of_rotations<1>(pz, among, out); break;
+      case 2: union_of_rotations<2>(pz, among, out); break;
+      case 3: union_of_rotations<3>(pz, among, out); break;
+      default: union_of_rotations<4>(pz, among, out); break;
     }
-    std::copy_n(any, kPieceWords, out);
+  }
+
+ private:
+  template <int N>
+  void union_of_rotations(const Puzzle& pz, const PieceSet among, PieceSet out) const {
+    const uint64_t* sets[4][N];
+    for (int rot = 0; rot < 4; ++rot)
+      for (int k = 0; k < N; ++k) sets[rot][k] = pz.shows[side[rot][k + 1]][nfi[k + 1]];
+    for (int w = 0; w < kPieceWords; ++w) {
+      uint64_t any = 0;
+      for (int rot = 0; rot < 4; ++rot) {
+        uint64_t all = sets[rot][0][w];
+        for (int k = 1; k < N; ++k) all &= sets[rot][k][w];
+        any |= all;
+      }
+      out[w] = any & among[w];
+    }
   }
 };
 

@@ -72,9 +72,14 @@ namespace {
 // goes within n: equal stamps at slot i mean the same placement filled it,
 // and since a slot is only ever filled on top of the slots before it, the
 // slots before it are the same too; so the shared slots are a prefix and
-// bisection finds its end.
+// bisection finds its end. The end is most often a few slots below n (a
+// save or restore a few levels away from the last one): a short scan down
+// from n goes first.
 int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
-  int lo = 0, hi = n;
+  const int scan_to = n > 16 ? n - 16 : 0;
+  for (int s = n; s > scan_to; --s)
+    if (work[s] != 0 && work[s] == rec[s]) return s;
+  int lo = 0, hi = scan_to;
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
     if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
@@ -162,7 +167,7 @@ int restore_level(State& st, Out& out, int level) {
   return restored;
 }
 
-void choose_and_fill(State& st, Out& out) {
+void choose_and_fill(State& st, Out& out, CellToFill& cell) {
   KnownSide known;
   Step step = (st.nscl != 0 && st.jscl <= st.nscl) ? scarce_step(st, known) : order_step(st, out, known);
   for (;;) {
@@ -172,8 +177,8 @@ void choose_and_fill(State& st, Out& out) {
         border_figure_diagnostic(st, out, known);
         return;
       }
-      if (const std::optional<CellToFill> cell = collect_constraints(st, known)) {
-        dispatch_pass(st, out, *cell);
+      if (collect_constraints(st, known, cell)) {
+        dispatch_pass(st, out, cell);
         return;
       }
     }
@@ -183,6 +188,7 @@ void choose_and_fill(State& st, Out& out) {
 }
 
 void pass_start_cycles(State& st, Out& out) {
+  CellToFill cell;  // the cell of the current cycle
   for (;;) {
     check_run(out.control());
     st.moves += 1.0;
@@ -202,7 +208,7 @@ void pass_start_cycles(State& st, Out& out) {
       st.npr += 1;
     }
     st.iok = kNotPlaced;
-    choose_and_fill(st, out);
+    choose_and_fill(st, out, cell);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/state.h"
 #include "report/listing.h"
+#include "search/constraints.h"
 
 namespace vq {
 
@@ -27,7 +28,12 @@ void pass_start_cycles(State& st, Out& out);
 
 // The second half of a cycle, once iok is 0: a scarce-list step or an order
 // step, the border-figure check, then the pass; while the chosen cell is not
-// free, the order step of the next level follows.
-void choose_and_fill(State& st, Out& out);
+// free, the order step of the next level follows. `cell` is the record the
+// chosen cell is collected into.
+void choose_and_fill(State& st, Out& out, CellToFill& cell);
+inline void choose_and_fill(State& st, Out& out) {
+  CellToFill cell;
+  choose_and_fill(st, out, cell);
+}
 
 }  // namespace vq
