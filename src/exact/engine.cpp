@@ -28,14 +28,11 @@ static_assert(sizeof(Cand) == 8);
 enum SideKind : int { kOut = 0, kPrev = 1, kHint = 2, kFree = 3 };
 
 // Candidates of all cells that share one constraint pattern, bucketed by
-// the figures of the sides fixed by earlier cells. Each bucket is followed
-// by a sentinel whose piece (kMaxCells) is never used, so that the search
-// skips used candidates without testing for the bucket's end.
+// the figures of the sides fixed by earlier cells (compressed row storage).
 struct Table {
+  std::vector<uint32_t> offsets;  // buckets + 1
   std::vector<Cand> cands;
-  std::vector<const Cand*> bounds;  // begin and end of bucket b at 2b, 2b + 1
 };
-constexpr uint16_t kSentinel = kMaxCells;
 
 // A cell of the search order with what it needs to find its bucket.
 struct Level {
@@ -45,7 +42,8 @@ struct Level {
   // shown by the placed pieces (4 bytes per level); unused terms read a zero.
   uint16_t ref[4] = {4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells, 4 * kMaxCells};
   uint32_t mul[4] = {0, 0, 0, 0};
-  const Cand* const* bounds = nullptr;
+  const uint32_t* offsets = nullptr;
+  const Cand* cands = nullptr;
 };
 
 // A subtree: the choices (index in the bucket) at levels 0..depth-1, then
@@ -133,7 +131,7 @@ struct Search::Impl {
   std::vector<int> order;  // cells of the search, hints excluded
   std::vector<Level> levels;
   std::vector<std::unique_ptr<Table>> tables;
-  uint8_t used0[kMaxCells + 1] = {};  // pieces taken by hints (the last: the sentinel's, never set)
+  uint8_t used0[kMaxCells] = {};  // pieces taken by hints
   Cells hint_board;
   std::string conflict;
   bool symmetry = false;
@@ -184,7 +182,7 @@ struct Search::Impl::Worker {
   // One flag per piece: with it a node costs a quarter fewer instructions
   // than with a test in a 256-bit set (measured), and the search spends most of
   // its time skipping candidates whose piece is used.
-  uint8_t used[kMaxCells + 1];
+  uint8_t used[kMaxCells];
   const Cand* cur[kMaxCells];
   const Cand* end[kMaxCells];
   const Cand* begin[kMaxCells];
@@ -215,8 +213,8 @@ struct Search::Impl::Worker {
     const Level& L = lv[l];
     uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1] + figs[L.ref[2]] * L.mul[2] +
                    figs[L.ref[3]] * L.mul[3];
-    e = L.bounds[2 * key + 1];
-    return L.bounds[2 * key];
+    e = L.cands + L.offsets[key + 1];
+    return L.cands + L.offsets[key];
   }
 
   // Puts the pieces of the item's path on the board; false when the path
@@ -324,10 +322,8 @@ struct Search::Impl::Worker {
     for (;;) {
       const Cand* c = cur[l];
       const Cand* const e = end[l];
-      // The sentinel ends the bucket; a range cut short (handed to another
-      // thread) ends at e.
-      while (is_used(c->piece)) ++c;
-      if (c >= e) {
+      while (c < e && is_used(c->piece)) ++c;
+      if (c == e) {
         if (l == r0) break;
         --l;
         flip(placed[l]->piece);
@@ -356,12 +352,10 @@ struct Search::Impl::Worker {
       // Most cells have at most two sides fixed by earlier ones.
       uint32_t key = figs[L.ref[0]] * L.mul[0] + figs[L.ref[1]] * L.mul[1];
       if (L.nref > 2) key += figs[L.ref[2]] * L.mul[2] + figs[L.ref[3]] * L.mul[3];
-      const Cand* const* const bd = L.bounds + 2 * key;
-      const Cand* const nb = bd[0];
-      const Cand* const ne = bd[1];
+      const Cand* const nb = L.cands + L.offsets[key];
       begin[l] = nb;
       cur[l] = nb;
-      end[l] = ne;
+      end[l] = L.cands + L.offsets[key + 1];
       if (n >= next_check) {
         next_check = std::min(n + kCheckMask + 1, budget);
         nodes = n;
@@ -566,22 +560,18 @@ void Search::Impl::build() {
           buckets[key].push_back(cd);
         }
       }
-      std::vector<size_t> first(mul);
-      Cand sentinel{};
-      sentinel.piece = kSentinel;
+      t->offsets.resize(static_cast<size_t>(mul) + 1);
+      t->offsets[0] = 0;
       for (uint32_t b = 0; b < mul; ++b) {
-        first[b] = t->cands.size();
+        t->offsets[b + 1] = t->offsets[b] + static_cast<uint32_t>(buckets[b].size());
         t->cands.insert(t->cands.end(), buckets[b].begin(), buckets[b].end());
-        t->cands.push_back(sentinel);
       }
-      for (uint32_t b = 0; b < mul; ++b) {
-        t->bounds.push_back(t->cands.data() + first[b]);
-        t->bounds.push_back(t->cands.data() + first[b] + buckets[b].size());
-      }
+      t->cands.push_back(Cand{});  // keeps the table's data pointer valid when empty
       it = by_signature.emplace(sig, t.get()).first;
       tables.push_back(std::move(t));
     }
-    L.bounds = it->second->bounds.data();
+    L.offsets = it->second->offsets.data();
+    L.cands = it->second->cands.data();
   }
 }
 
