@@ -101,9 +101,11 @@ void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
   const FitTest fit(cell.nfi, cell.nop, known);
   PieceSet fitting;
   fit.fitting(st, members, fitting);
-  st.ncand = 0;
-  for_each_member(fitting, [&](int p) { st.lcand[++st.ncand] = p; });
-  if (st.ncand == 0) {
+  int ncand = 0;
+  int32_t* const lcand = st.lcand;
+  for_each_member(fitting, [&](int p) { lcand[++ncand] = p; });
+  st.ncand = ncand;
+  if (ncand == 0) {
     st.iok = kNotPlaced;
     return;
   }

@@ -72,9 +72,14 @@ namespace {
 // goes within n: equal stamps at slot i mean the same placement filled it,
 // and since a slot is only ever filled on top of the slots before it, the
 // slots before it are the same too; so the shared slots are a prefix and
-// bisection finds its end.
+// bisection finds its end. The end is most often a few slots below n (a
+// save or restore a few levels away from the last one): a short scan down
+// from n goes first.
 int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
-  int lo = 0, hi = n;
+  const int scan_to = n > 16 ? n - 16 : 0;
+  for (int s = n; s > scan_to; --s)
+    if (work[s] != 0 && work[s] == rec[s]) return s;
+  int lo = 0, hi = scan_to;
   while (lo < hi) {
     const int mid = (lo + hi + 1) / 2;
     if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
