@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/random.h"
 #include "board/board.h"
 
@@ -45,6 +49,8 @@ inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
 // it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
 inline constexpr int kTriedTurns[3] = {1, 3, 2};
 
+inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
 // best_orientation, expanded where the moves use it.
 [[gnu::always_inline]] inline int turn_to_best(State& st, int s, int x, int y) {
   const Board& b = st.work;
@@ -84,17 +90,28 @@ inline constexpr int kTriedTurns[3] = {1, 3, 2};
     return best;
   }
   const uint32_t cur = packed(row);
-  uint32_t kept = cur;
-  int best = mismatched_bytes(cur, want, mask);
-  for (int t : kTriedTurns) {
-    if (best == 0) break;  // nothing fewer than none
-    const uint32_t v = turned(cur, t);
-    const int n = mismatched_bytes(v, want, mask);
-    if (n < best) {
-      best = n;
-      kept = v;
-    }
+  const uint32_t tried[4] = {cur, turned(cur, kTriedTurns[0]), turned(cur, kTriedTurns[1]), turned(cur, kTriedTurns[2])};
+  int n[4];
+#if defined(__SSE2__)
+  {
+    // all four at once: bit 4 j + i of `diff` is set when byte i of tried[j] is wrong
+    const __m128i v = _mm_set_epi32(static_cast<int>(tried[3]), static_cast<int>(tried[2]), static_cast<int>(tried[1]),
+                                    static_cast<int>(tried[0]));
+    const __m128i eq = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(mask))),
+                                      _mm_set1_epi32(static_cast<int>(want)));
+    const unsigned diff = ~static_cast<unsigned>(_mm_movemask_epi8(eq)) & 0xffffu;
+    for (int j = 0; j < 4; ++j) n[j] = kBitsIn4[diff >> (4 * j) & 15u];
   }
+#else
+  for (int j = 0; j < 4; ++j) n[j] = mismatched_bytes(tried[j], want, mask);
+#endif
+  uint32_t kept = cur;
+  int best = n[0];
+  for (int j = 1; j < 4; ++j)
+    if (n[j] < best) {
+      best = n[j];
+      kept = tried[j];
+    }
   if (kept == cur) return best;
   row[1] = static_cast<int32_t>(kept & 0xff);
   row[2] = static_cast<int32_t>(kept >> 8 & 0xff);
