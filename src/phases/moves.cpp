@@ -45,9 +45,8 @@ inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
 // it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
 inline constexpr int kTriedTurns[3] = {1, 3, 2};
 
-}  // namespace
-
-int best_orientation(State& st, int s, int x, int y) {
+// best_orientation, expanded where the moves use it.
+[[gnu::always_inline]] inline int turn_to_best(State& st, int s, int x, int y) {
   const Board& b = st.work;
   int32_t* row = st.work.nz[s];
   const int p = b.nboard[x][y];
@@ -104,6 +103,10 @@ int best_orientation(State& st, int s, int x, int y) {
   return best;
 }
 
+}  // namespace
+
+int best_orientation(State& st, int s, int x, int y) { return turn_to_best(st, s, x, y); }
+
 namespace {
 
 // Exchanges the pieces of slots s1 and s2 (cells and islot); records the
@@ -132,8 +135,8 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   copy_row(u.row2, b.nz[s1]);
   copy_row(u.row1, b.nz[s2]);
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  const int n1 = best_orientation(st, s1, x1, y1);
-  const int n2 = best_orientation(st, s2, x2, y2);
+  const int n1 = turn_to_best(st, s1, x1, y1);
+  const int n2 = turn_to_best(st, s2, x2, y2);
   // Cells apart: the turn of the second piece leaves the count of the first.
   if (n1 >= 0 && n2 >= 0 && !adjacent(x1, y1, x2, y2)) return n1 + n2;
   return local_bad(st, x1, y1, x2, y2);
@@ -156,7 +159,7 @@ int rotation(State& st, int s1, MoveUndo& u) {
   u.s1 = s1;
   u.p1 = b.nboard[x1][y1];
   copy_row(b.nz[s1], u.row1);
-  const int n = best_orientation(st, s1, x1, y1);
+  const int n = turn_to_best(st, s1, x1, y1);
   return n >= 0 ? n : bad(st, x1, y1);
 }
 
