@@ -52,7 +52,6 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) break;
     if (cut > 0.0 && st.moves > cut) break;
-    st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
 
     st.iseed = next_seed(st.iseed);
     int p1 = st.lmov[draws.index(st.iseed)];
@@ -81,12 +80,17 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
       }
       if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test
       const int x2 = b.ixs[s2], y2 = b.iys[s2];
-      before = local_bad(st, x1, y1, x2, y2);
+      before = local_bad(st, bad1, x1, y1, x2, y2);
       after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     }
     st.ngiveup = 0;
     float r = random_draw(st);
-    if (after <= before || r <= st.pworse) {
+    bool keep = after <= before;
+    if (!keep) {  // pworse is only needed for a worse move
+      st.pworse = static_cast<float>(((st.movlim - st.moves) * static_cast<double>(c.damp)) / st.movlim);
+      keep = r <= st.pworse;
+    }
+    if (keep) {
       st.nscore += before - after;
     } else {
       undo_move(st, u);

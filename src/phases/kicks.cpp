@@ -128,7 +128,7 @@ MoveEnd kick_move(State& st, Out& out, int k) {
     }
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
-    int before = local_bad(st, x1, y1, x2, y2);
+    int before = local_bad(st, bad1, x1, y1, x2, y2);
     log_move(st, s1, s2);
     int after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
     st.nscore += before - after;
@@ -150,9 +150,12 @@ PhaseEnd kick_phase(State& st, Out& out) {
   build_index_table(st.kick_draws, st.nslotm);
 
   for (;;) {
-    st.frem = static_cast<float>((st.movlim - st.moves) / st.movlim);
-    st.pworse = st.frem * c.damp;
+    // frem and pworse as at the start of the kick; with single-move kicks
+    // they are only needed by a kick that lost matched sides
+    const double moves0 = st.moves;
     if (c.ncalc >= 2) {
+      st.frem = static_cast<float>((st.movlim - moves0) / st.movlim);
+      st.pworse = st.frem * c.damp;
       float r = random_draw(st);
       float t = r * static_cast<float>(st.nkmax);
       t = t * st.frem;
@@ -175,7 +178,13 @@ PhaseEnd kick_phase(State& st, Out& out) {
         break;
       }
     }
-    if (!complete && !end_of_kick(st)) continue;
+    if (!complete) {
+      if (c.ncalc < 2 && st.nscore < st.nscore0) {
+        st.frem = static_cast<float>((st.movlim - moves0) / st.movlim);
+        st.pworse = st.frem * c.damp;
+      }
+      if (!end_of_kick(st)) continue;
+    }
     if (st.nscore <= st.nlbest) continue;
     record_new_best(st, out);
     if (st.nbad == 0) return PhaseEnd::kDone;

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/random.h"
 #include "board/board.h"
 
@@ -45,9 +49,10 @@ inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
 // it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
 inline constexpr int kTriedTurns[3] = {1, 3, 2};
 
-}  // namespace
+inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
-int best_orientation(State& st, int s, int x, int y) {
+// best_orientation, expanded where the moves use it.
+[[gnu::always_inline]] inline int turn_to_best(State& st, int s, int x, int y) {
   const Board& b = st.work;
   int32_t* row = st.work.nz[s];
   const int p = b.nboard[x][y];
@@ -85,17 +90,28 @@ int best_orientation(State& st, int s, int x, int y) {
     return best;
   }
   const uint32_t cur = packed(row);
-  uint32_t kept = cur;
-  int best = mismatched_bytes(cur, want, mask);
-  for (int t : kTriedTurns) {
-    if (best == 0) break;  // nothing fewer than none
-    const uint32_t v = turned(cur, t);
-    const int n = mismatched_bytes(v, want, mask);
-    if (n < best) {
-      best = n;
-      kept = v;
-    }
+  const uint32_t tried[4] = {cur, turned(cur, kTriedTurns[0]), turned(cur, kTriedTurns[1]), turned(cur, kTriedTurns[2])};
+  int n[4];
+#if defined(__SSE2__)
+  {
+    // all four at once: bit 4 j + i of `diff` is set when byte i of tried[j] is wrong
+    const __m128i v = _mm_set_epi32(static_cast<int>(tried[3]), static_cast<int>(tried[2]), static_cast<int>(tried[1]),
+                                    static_cast<int>(tried[0]));
+    const __m128i eq = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(mask))),
+                                      _mm_set1_epi32(static_cast<int>(want)));
+    const unsigned diff = ~static_cast<unsigned>(_mm_movemask_epi8(eq)) & 0xffffu;
+    for (int j = 0; j < 4; ++j) n[j] = kBitsIn4[diff >> (4 * j) & 15u];
   }
+#else
+  for (int j = 0; j < 4; ++j) n[j] = mismatched_bytes(tried[j], want, mask);
+#endif
+  uint32_t kept = cur;
+  int best = n[0];
+  for (int j = 1; j < 4; ++j)
+    if (n[j] < best) {
+      best = n[j];
+      kept = tried[j];
+    }
   if (kept == cur) return best;
   row[1] = static_cast<int32_t>(kept & 0xff);
   row[2] = static_cast<int32_t>(kept >> 8 & 0xff);
@@ -103,6 +119,10 @@ int best_orientation(State& st, int s, int x, int y) {
   row[4] = static_cast<int32_t>(kept >> 24);
   return best;
 }
+
+}  // namespace
+
+int best_orientation(State& st, int s, int x, int y) { return turn_to_best(st, s, x, y); }
 
 namespace {
 
@@ -132,8 +152,8 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   copy_row(u.row2, b.nz[s1]);
   copy_row(u.row1, b.nz[s2]);
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  const int n1 = best_orientation(st, s1, x1, y1);
-  const int n2 = best_orientation(st, s2, x2, y2);
+  const int n1 = turn_to_best(st, s1, x1, y1);
+  const int n2 = turn_to_best(st, s2, x2, y2);
   // Cells apart: the turn of the second piece leaves the count of the first.
   if (n1 >= 0 && n2 >= 0 && !adjacent(x1, y1, x2, y2)) return n1 + n2;
   return local_bad(st, x1, y1, x2, y2);
@@ -156,7 +176,7 @@ int rotation(State& st, int s1, MoveUndo& u) {
   u.s1 = s1;
   u.p1 = b.nboard[x1][y1];
   copy_row(b.nz[s1], u.row1);
-  const int n = best_orientation(st, s1, x1, y1);
+  const int n = turn_to_best(st, s1, x1, y1);
   return n >= 0 ? n : bad(st, x1, y1);
 }
 

@@ -52,6 +52,12 @@ inline int local_bad(const State& st, int x1, int y1, int x2, int y2) {
   return bad(st, x1, y1) + bad(st, x2, y2);
 }
 
+// local_bad when bad(x1, y1) is known to be bad1.
+inline int local_bad(const State& st, int bad1, int x1, int y1, int x2, int y2) {
+  if (adjacent(x1, y1, x2, y2)) return pair_bad_count(st, x1, y1, x2, y2);
+  return bad1 + bad(st, x2, y2);
+}
+
 // out := in turned by r quarter turns clockwise (side k shows what side
 // ((k - 1 - r) mod 4) + 1 showed). in and out may be the same row.
 inline void turn_row(const int32_t in[5], int32_t out[5], int r) {

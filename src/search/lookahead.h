@@ -19,8 +19,9 @@ namespace vq {
 // rotation; a search for a fitting rotation tries 3, 2, 1, 0.
 struct FitTest {
   int n = 0;
-  int32_t nfi[5] = {};
-  int8_t side[4][5] = {};  // [rot][entry]: side of the piece that faces the entry
+  // Entries 1..n only are set (a fit test is made at every cycle).
+  int32_t nfi[5];
+  int8_t side[4][5];  // [rot][entry]: side of the piece that faces the entry
 
   FitTest(const int32_t* fig, const int32_t* nop, int count) : n(count) {
     for (int k = 1; k <= n; ++k) {
