@@ -1,5 +1,6 @@
 #include "tools/board_input.h"
 
+#include "input/readers.h"
 #include "report/board_file.h"
 
 namespace vq::tools {
@@ -57,7 +58,7 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
   b.source = path;
   b.puzzle = read_puzzle_data(pf, dir ? *dir : dir_of(path));
   const PuzzleData& pz = b.puzzle;
-  const std::string config = path_in(pz.dir, "config-velquor.txt");
+  const std::string config = path_in(pz.dir, kConfigFile);
   const int npuz = pz.nx * pz.ny;
 
   if (is_board_file(*text)) {
