@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/random.h"
 #include "base/run_control.h"
 #include "cli/best_board.h"
 #include "input/readers.h"
@@ -338,10 +339,7 @@ int run_solver(const RunOptions& o, Platform& base, const volatile std::sig_atom
   // Job 1 of a run of several jobs takes the clock's seed at the launch, so
   // that the others can derive theirs from it; a single job seeds itself.
   int32_t first = o.seed;
-  if (first == 0 && n > 1) {
-    const LocalTime t = frozen ? *frozen : sh.local_time();
-    first = 2 * (t.hour * 3600 + t.minute * 60 + t.second) + 1;
-  }
+  if (first == 0 && n > 1) first = clock_seed(frozen ? *frozen : sh.local_time());
 
   StopSignal stop;
   std::unique_ptr<BestBoardFile> best;
