@@ -132,7 +132,7 @@ int run_import(Platform& pf, const ImportArgs& args) {
         if (list.pieces[i].kind == kind) group.push_back(static_cast<int>(i));
       if (args.shuffle) {
         MinStd rng(*args.shuffle + static_cast<unsigned long>(kind) * 7919);
-        for (int i = static_cast<int>(group.size()) - 1; i > 0; --i) std::swap(group[i], group[rng.below(i + 1)]);
+        shuffle(group, rng);
       }
       order.insert(order.end(), group.begin(), group.end());
     }
