@@ -60,20 +60,14 @@ std::vector<std::string> faults(const LoadedBoard& b) {
 
   // Sides, with the rotations in use.
   std::vector<std::string> bad_shared, bad_border;
-  const std::vector<CellPiece> cells = b.cell_pieces();
-  for (int row = 1; row <= b.ny; ++row)
-    for (int col = 1; col <= b.nx; ++col) {
-      int i = b.cell(col, row);
-      if (!cells[i]) continue;
-      auto f = [&](int j, int k) { return shown(*cells[j], b.rotation[j], k); };
-      if (col < b.nx && cells[i + 1] && f(i, 1) != f(i + 1, 3))
-        bad_shared.push_back(cell_name(col, row) + "-" + cell_name(col + 1, row));
-      if (row < b.ny && cells[i + b.nx] && f(i, 2) != f(i + b.nx, 0))
-        bad_shared.push_back(cell_name(col, row) + "-" + cell_name(col, row + 1));
-      const bool edge[4] = {row == 1, col == b.nx, row == b.ny, col == 1};
-      for (int k = 0; k < 4; ++k)
-        if (edge[k] && f(i, k) != 0) bad_border.push_back(cell_name(col, row) + " " + kSides[k]);
-    }
+  for (const SideFault& f : side_faults(b.nx, b.ny, b.cell_pieces(), b.rotation)) {
+    if (!f.shared)
+      bad_border.push_back(cell_name(f.col, f.row) + " " + kSides[f.side]);
+    else if (f.side == 1)
+      bad_shared.push_back(cell_name(f.col, f.row) + "-" + cell_name(f.col + 1, f.row));
+    else
+      bad_shared.push_back(cell_name(f.col, f.row) + "-" + cell_name(f.col, f.row + 1));
+  }
   if (!bad_shared.empty())
     out.push_back(plural(bad_shared.size(), "shared side does", "shared sides do") + " not match: " + some(bad_shared));
   if (!bad_border.empty())

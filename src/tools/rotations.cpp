@@ -58,6 +58,25 @@ Score score_board(int nx, int ny, const std::vector<CellPiece>& cells, const std
   return s;
 }
 
+std::vector<SideFault> side_faults(int nx, int ny, const std::vector<CellPiece>& cells,
+                                   const std::vector<int>& rotation) {
+  Grid g{nx, ny, cells};
+  std::vector<SideFault> out;
+  for (int row = 1; row <= ny; ++row)
+    for (int col = 1; col <= nx; ++col) {
+      const int i = (row - 1) * nx + (col - 1);
+      if (!g.occupied(i)) continue;
+      for (int k = 1; k <= 2; ++k) {
+        const int j = g.neighbour(i, k);
+        if (j >= 0 && g.occupied(j) && g.fig(i, rotation[i], k) != g.fig(j, rotation[j], opposite(k)))
+          out.push_back({col, row, k, true});
+      }
+      for (int k = 0; k < 4; ++k)
+        if (g.neighbour(i, k) < 0 && g.fig(i, rotation[i], k) != 0) out.push_back({col, row, k, false});
+    }
+  return out;
+}
+
 namespace {
 
 class Search {

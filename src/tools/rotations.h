@@ -44,6 +44,18 @@ struct Score {
 
 Score score_board(int nx, int ny, const std::vector<CellPiece>& cells, const std::vector<int>& rotation);
 
+// A side that does not fit, in row-major order of its cell: a shared side
+// towards the right (side 1) or lower (side 2) neighbour whose two figures
+// differ, then the cell's sides on the board's edge (0..3) that do not show 0.
+struct SideFault {
+  int col = 0, row = 0;
+  int side = 0;  // 0 top, 1 right, 2 bottom, 3 left
+  bool shared = false;
+};
+
+std::vector<SideFault> side_faults(int nx, int ny, const std::vector<CellPiece>& cells,
+                                   const std::vector<int>& rotation);
+
 struct RotationSearch {
   std::vector<int> rotation;  // per cell, row-major; 0 for empty cells
   Score score;

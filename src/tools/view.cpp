@@ -148,19 +148,18 @@ std::string board_svg(const LoadedBoard& b) {
     o << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\" stroke=\""
       << kFaultColour << "\" stroke-width=\"6\"/>\n";
   };
-  for (int row = 1; row <= b.ny; ++row)
-    for (int col = 1; col <= b.nx; ++col) {
-      const int i = b.cell(col, row);
-      if (!cells[i]) continue;
-      auto f = [&](int j, int k) { return shown(*cells[j], b.rotation[j], k); };
-      const int x = G::x0(col), y = G::y0(row);
-      if (col < b.nx && cells[i + 1] && f(i, 1) != f(i + 1, 3)) bar(x + S, y + 6, x + S, y + S - 6);
-      if (row < b.ny && cells[i + b.nx] && f(i, 2) != f(i + b.nx, 0)) bar(x + 6, y + S, x + S - 6, y + S);
-      if (row == 1 && f(i, 0) != 0) bar(x + 6, y + 3, x + S - 6, y + 3);
-      if (col == b.nx && f(i, 1) != 0) bar(x + S - 3, y + 6, x + S - 3, y + S - 6);
-      if (row == b.ny && f(i, 2) != 0) bar(x + 6, y + S - 3, x + S - 6, y + S - 3);
-      if (col == 1 && f(i, 3) != 0) bar(x + 3, y + 6, x + 3, y + S - 6);
+  for (const SideFault& f : side_faults(b.nx, b.ny, cells, b.rotation)) {
+    const int x = G::x0(f.col), y = G::y0(f.row);
+    if (f.shared && f.side == 1) bar(x + S, y + 6, x + S, y + S - 6);
+    if (f.shared && f.side == 2) bar(x + 6, y + S, x + S - 6, y + S);
+    if (f.shared) continue;
+    switch (f.side) {
+      case 0: bar(x + 6, y + 3, x + S - 6, y + 3); break;
+      case 1: bar(x + S - 3, y + 6, x + S - 3, y + S - 6); break;
+      case 2: bar(x + 6, y + S - 3, x + S - 6, y + S - 3); break;
+      default: bar(x + 3, y + 6, x + 3, y + S - 6); break;
     }
+  }
 
   o << "<text x=\"" << G::kLeft << "\" y=\"" << H - 11 << "\" font-size=\"10\" fill=\"#555555\">"
     << "Red: sides that do not fit. Black frame: hint. Hatched: empty cell. Middle: piece label.</text>\n";
