@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/state.h"
+#include "input/readers.h"
 #include "tools/piece_list.h"
 #include "tools/rng.h"
 
@@ -96,10 +97,10 @@ std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, c
   if (!err.empty()) throw UsageError(err);
   const std::string config = config_text(cfg);
   std::vector<std::pair<std::string, std::string>> files = {
-      {"config-velquor.txt", config},
-      {"qzpieces.txt", pieces_text(p)},
-      {"qzhints.txt", hints_text(p)},
-      {"order.txt", order_text(order_steps(p.width, p.height, order))},
+      {kConfigFile, config},
+      {kPieceFile, pieces_text(p)},
+      {kHintFile, hints_text(p)},
+      {kOrderFile, order_text(order_steps(p.width, p.height, order))},
   };
   files.insert(files.end(), extra.begin(), extra.end());
   write_files(pf, out.dir, files, out.force);
