@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "base/random.h"
 
@@ -26,5 +28,11 @@ class MinStd {
  private:
   int32_t state_;
 };
+
+// Shuffles v in place, drawing from the last entry down (Fisher-Yates).
+template <class T>
+void shuffle(std::vector<T>& v, MinStd& rng) {
+  for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[rng.below(i + 1)]);
+}
 
 }  // namespace vq::tools
