@@ -13,11 +13,9 @@
 namespace {
 
 void BM_AnnealingPhase16x16(benchmark::State& state) {
-  vq::bench::QuietPlatform pf;
-  vq::Out out(pf);
-  vq::StatePtr holder = vq::make_state();
-  vq::State& st = *holder;
-  vq::bench::load_b16(st, out);
+  vq::bench::B16 b16;
+  vq::State& st = b16.st;
+  vq::Out& out = b16.out;
   st.cfg.iverb = 0;
   double moves = 0.0;
   for (auto _ : state) {

@@ -38,4 +38,13 @@ inline void load_b16(State& st, Out& out) {
   seed_from_clock(st, out.platform().local_time());
 }
 
+// The loaded benchmark puzzle with its platform, output and state record.
+struct B16 {
+  B16() { load_b16(st, out); }
+  QuietPlatform pf;
+  Out out{pf};
+  StatePtr holder = make_state();
+  State& st = *holder;
+};
+
 }  // namespace vq::bench

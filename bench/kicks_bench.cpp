@@ -12,11 +12,9 @@
 namespace {
 
 void BM_KickPhase16x16(benchmark::State& state) {
-  vq::bench::QuietPlatform pf;
-  vq::Out out(pf);
-  vq::StatePtr holder = vq::make_state();
-  vq::State& st = *holder;
-  vq::bench::load_b16(st, out);
+  vq::bench::B16 b16;
+  vq::State& st = b16.st;
+  vq::Out& out = b16.out;
   st.cfg.ncalc = 1;
   st.cfg.maxmoves = static_cast<double>(state.range(0));
   st.cfg.iverb = 0;

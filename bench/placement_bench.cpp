@@ -12,11 +12,9 @@
 namespace {
 
 void BM_PlacementPhase16x16(benchmark::State& state) {
-  vq::bench::QuietPlatform pf;
-  vq::Out out(pf);
-  vq::StatePtr holder = vq::make_state();
-  vq::State& st = *holder;
-  vq::bench::load_b16(st, out);
+  vq::bench::B16 b16;
+  vq::State& st = b16.st;
+  vq::Out& out = b16.out;
   double cycles = 0.0;
   int64_t best0 = st.nbrec;
   int32_t placed = 0;

@@ -93,11 +93,9 @@ int main(int argc, char** argv) {
   }
 
   const long count = std::atol(argv[2]);
-  vq::bench::QuietPlatform pf;
-  vq::Out out(pf);
-  vq::StatePtr holder = vq::make_state();
-  vq::State& st = *holder;
-  vq::bench::load_b16(st, out);
+  vq::bench::B16 b16;
+  vq::State& st = b16.st;
+  vq::Out& out = b16.out;
   st.cfg.iverb = 0;
   double work = 0.0;
   double c0 = cpu_now();

@@ -11,6 +11,7 @@
 #include "input/freeform.h"
 #include "run/driver.h"
 #include "support/fake_platform.h"
+#include "support/order3x3.h"
 
 namespace vq::fuzz {
 
@@ -31,16 +32,7 @@ const char* const kPieces =
 
 const char* const kHints = "0\n";
 
-const char* const kOrder =
-    "8\n"
-    "1 1\n1 1 2\n"
-    "2 1\n2 1 2\n"
-    "3 1\n1 1 3\n"
-    "4 2\n1 2 2\n2 1 3\n"
-    "5 2\n2 2 2\n3 1 3\n"
-    "6 1\n1 2 3\n"
-    "7 2\n1 3 2\n2 2 3\n"
-    "8 2\n2 3 2\n3 2 3\n";
+const char* const kOrder = testing::kOrder3x3;
 
 MappedState::MappedState() {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

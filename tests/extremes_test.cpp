@@ -9,6 +9,7 @@
 
 #include "run/driver.h"
 #include "support/fake_platform.h"
+#include "support/order3x3.h"
 
 namespace vq {
 namespace {
@@ -42,16 +43,7 @@ const char* const kEchoLabel[kItems] = {" Puzzle data and calc. type",
 // by a hint at (1, 1); the order list walks from there row by row.
 const char* const kPieces = "0 0 2 1\n0 0 2 1\n0 2 2 0\n1 2 0 0\n1 0 1 3\n2 0 2 4\n2 3 2 0\n0 1 3 2\n4 3 3 5\n";
 const char* const kHints = "1\n1 1 1 3\n";
-const char* const kOrder =
-    "8\n"
-    "1 1\n1 1 2\n"
-    "2 1\n2 1 2\n"
-    "3 1\n1 1 3\n"
-    "4 2\n1 2 2\n2 1 3\n"
-    "5 2\n2 2 2\n3 1 3\n"
-    "6 1\n1 2 3\n"
-    "7 2\n1 3 2\n2 2 3\n"
-    "8 2\n2 3 2\n3 2 3\n";
+const char* const kOrder = testing::kOrder3x3;
 
 // The same pieces with a label in front of each, for ipuz other than 1;
 // the labels are extremes too, only the final list shows them.

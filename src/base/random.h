@@ -79,10 +79,10 @@ inline int32_t skip_ahead(int32_t s, int64_t n) {
   return s;
 }
 
-// iseed := 2 * (seconds since midnight) + 1.
-inline void seed_from_clock(State& st, const LocalTime& t) {
-  st.iseed = 2 * (t.hour * 3600 + t.minute * 60 + t.second) + 1;
-}
+// The seed of time of day t: 2 * (seconds since midnight) + 1.
+inline int32_t clock_seed(const LocalTime& t) { return 2 * (t.hour * 3600 + t.minute * 60 + t.second) + 1; }
+
+inline void seed_from_clock(State& st, const LocalTime& t) { st.iseed = clock_seed(t); }
 
 // Process CPU seconds since start-up, single precision.
 inline float cpu_used(State& st, Platform& pf) { return static_cast<float>(pf.cpu_seconds()) - st.cpu0; }

@@ -15,11 +15,14 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "base/random.h"
 #include "base/run_control.h"
 #include "cli/best_board.h"
+#include "cli/signal_scope.h"
 #include "input/readers.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
@@ -122,19 +125,6 @@ class SharedPlatform {
   std::set<std::string> errors_seen_;
 };
 
-// A listing that can be flushed before the program waits for the answer
-// after a solution.
-class JobSink : public LineSink {
- public:
-  explicit JobSink(std::unique_ptr<LineSink> s) : s_(std::move(s)) {}
-  bool write(std::string_view line) override { return s_->write(line); }
-  bool flush() override { return s_->flush(); }
-  bool close() override { return s_->close(); }
-
- private:
-  std::unique_ptr<LineSink> s_;
-};
-
 // What one job sees of the platform: the files in the run's directory, its
 // own listing name and console prefix with several jobs, the time of day of
 // --time, its own thread's CPU time, and no console lines with --quiet.
@@ -178,10 +168,9 @@ class JobPlatform : public Platform {
   std::unique_ptr<LineSink> create_file(const std::string& name) override {
     const bool listing = name == kListingFile;
     auto sink = sh_.create_file(path(listing && !listing_.empty() ? listing_ : name));
-    if (!sink || !listing) return sink;
-    auto wrapped = std::make_unique<JobSink>(std::move(sink));
-    listing_sink_ = wrapped.get();
-    return wrapped;
+    // Kept to flush the listing before the wait for the answer after a solution.
+    if (listing) listing_sink_ = sink.get();
+    return sink;
   }
   bool replace_file(const std::string& name, std::string_view contents) override {
     return sh_.replace_file(path(name), contents);
@@ -351,10 +340,7 @@ int run_solver(const RunOptions& o, Platform& base, const volatile std::sig_atom
   // Job 1 of a run of several jobs takes the clock's seed at the launch, so
   // that the others can derive theirs from it; a single job seeds itself.
   int32_t first = o.seed;
-  if (first == 0 && n > 1) {
-    const LocalTime t = frozen ? *frozen : sh.local_time();
-    first = 2 * (t.hour * 3600 + t.minute * 60 + t.second) + 1;
-  }
+  if (first == 0 && n > 1) first = clock_seed(frozen ? *frozen : sh.local_time());
 
   StopSignal stop;
   std::unique_ptr<BestBoardFile> best;
@@ -396,24 +382,48 @@ int run_solver(const RunOptions& o, Platform& base, const volatile std::sig_atom
   sigaddset(&block, SIGINT);
   sigaddset(&block, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &block, &old);
+  // The jobs wait at a gate until every thread exists: when a thread
+  // cannot be created, none has started, so the run ends with one error
+  // line and nothing else written.
   std::mutex m;
   std::condition_variable cv;
+  enum class Gate { kWait, kGo, kAbandon } gate = Gate::kWait;
   int finished = 0;
   std::vector<std::thread> threads;
-  for (auto& j : jobs) {
-    Job* jp = j.get();
-    threads.emplace_back([jp, &m, &cv, &finished] {
-      RunSettings rs;
-      rs.seed = jp->seed;
-      rs.control = &jp->rc;
-      jp->status = run_program(jp->pf, *jp->st, rs);
-      if (jp->rc.on_poll) jp->rc.on_poll();
-      std::lock_guard<std::mutex> l(m);
-      ++finished;
-      cv.notify_all();
-    });
+  std::string failure;
+  try {
+    for (auto& j : jobs) {
+      Job* jp = j.get();
+      threads.emplace_back([jp, &m, &cv, &gate, &finished] {
+        {
+          std::unique_lock<std::mutex> l(m);
+          cv.wait(l, [&gate] { return gate != Gate::kWait; });
+          if (gate == Gate::kAbandon) return;
+        }
+        RunSettings rs;
+        rs.seed = jp->seed;
+        rs.control = &jp->rc;
+        jp->status = run_program(jp->pf, *jp->st, rs);
+        if (jp->rc.on_poll) jp->rc.on_poll();
+        std::lock_guard<std::mutex> l(m);
+        ++finished;
+        cv.notify_all();
+      });
+    }
+  } catch (const std::system_error& e) {
+    failure = "velquor: cannot start job " + std::to_string(threads.size() + 1) + ": " + e.what();
   }
+  {
+    std::lock_guard<std::mutex> l(m);
+    gate = failure.empty() ? Gate::kGo : Gate::kAbandon;
+  }
+  cv.notify_all();
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (!failure.empty()) {
+    for (auto& t : threads) t.join();
+    sh.error_write(failure, failure);
+    return 1;
+  }
 
   // Status line, at most four times a second, while the jobs run.
   const bool status = !o.quiet && sh.status_write("");
@@ -448,18 +458,9 @@ extern "C" void on_signal(int sig) {
 }  // namespace
 
 int run_solver(const RunOptions& o) {
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  struct sigaction old_int {}, old_term {};
-  sigaction(SIGINT, &sa, &old_int);
-  sigaction(SIGTERM, &sa, &old_term);
+  SignalScope handlers(on_signal, SA_RESTART);
   SystemPlatform pf;
-  int status = run_solver(o, pf, &g_signal);
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGTERM, &old_term, nullptr);
-  return status;
+  return run_solver(o, pf, &g_signal);
 }
 
 }  // namespace vq::cli

@@ -105,6 +105,7 @@ std::optional<BoardFile> parse_board_file(std::string_view text, std::string& er
     } else {
       if (row == b.ny) return fail("more rows than the board has");
       ++row;
+      b.row_line.push_back(lineno);
       if (static_cast<int>(tok.size()) != b.nx)
         return fail("row " + std::to_string(row) + " has " + std::to_string(tok.size()) +
                     " cells, expected " + std::to_string(b.nx));

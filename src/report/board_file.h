@@ -32,6 +32,7 @@ struct BoardFile {
   std::vector<BoardCell> cells;       // row-major, cells[(row - 1) * nx + (col - 1)]
   std::vector<std::string> comments;  // header comment lines after size and score, without "# "
   int matched = -1, total = -1;       // from the score comment when present
+  std::vector<int> row_line;          // when parsed: the line of the text that holds each grid row
 
   const BoardCell& at(int col, int row) const { return cells[(row - 1) * nx + (col - 1)]; }
   BoardCell& at(int col, int row) { return cells[(row - 1) * nx + (col - 1)]; }

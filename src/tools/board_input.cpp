@@ -1,27 +1,11 @@
 #include "tools/board_input.h"
 
+#include "input/readers.h"
 #include "report/board_file.h"
 
 namespace vq::tools {
 
 namespace {
-
-// Line number of the grid row `row` of a board file (its row-th line that
-// is neither a comment nor blank, after the size line).
-int board_file_row_line(const std::string& text, int row) {
-  int line = 0, seen = -1;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string_view l(text.data() + pos, end - pos);
-    ++line;
-    bool blank = l.find_first_not_of(" \t\r") == std::string_view::npos;
-    if (!blank && l[0] != '#' && ++seen == row) return line;
-    pos = end + 1;
-  }
-  return line;
-}
 
 std::string size_text(int nx, int ny) { return std::to_string(nx) + " x " + std::to_string(ny); }
 
@@ -57,7 +41,7 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
   b.source = path;
   b.puzzle = read_puzzle_data(pf, dir ? *dir : dir_of(path));
   const PuzzleData& pz = b.puzzle;
-  const std::string config = path_in(pz.dir, "config-velquor.txt");
+  const std::string config = path_in(pz.dir, kConfigFile);
   const int npuz = pz.nx * pz.ny;
 
   if (is_board_file(*text)) {
@@ -69,12 +53,12 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
                       size_text(pz.nx, pz.ny));
     b.nx = bf->nx;
     b.ny = bf->ny;
+    b.row_line = bf->row_line;
     for (int row = 1; row <= b.ny; ++row) {
-      b.row_line.push_back(board_file_row_line(*text, row));
       for (int col = 1; col <= b.nx; ++col) {
         const BoardCell& c = bf->at(col, row);
         if (c.piece > npuz)
-          throw ToolError(path + " line " + std::to_string(b.row_line.back()) + ": cell " + cell_name(col, row) +
+          throw ToolError(path + " line " + std::to_string(b.row_line[row - 1]) + ": cell " + cell_name(col, row) +
                           ": piece " + std::to_string(c.piece) + " is not in the piece file (1.." +
                           std::to_string(npuz) + ")");
         b.piece.push_back(c.piece);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "input/readers.h"
 #include "tools/board_input.h"
 
 namespace vq::tools {
@@ -40,7 +41,7 @@ std::vector<std::string> faults(const LoadedBoard& b) {
         uses[b.piece[i]].push_back(cell_name(col, row));
       } else if (b.label[i] != 0) {
         out.push_back(where + std::to_string(b.row_line[row - 1]) + ": label " + std::to_string(b.label[i]) +
-                      " in cell " + cell_name(col, row) + " is not in " + path_in(pz.dir, "qzpieces.txt"));
+                      " in cell " + cell_name(col, row) + " is not in " + path_in(pz.dir, kPieceFile));
       } else {
         empty.push_back(cell_name(col, row));
       }
@@ -82,7 +83,7 @@ std::vector<std::string> faults(const LoadedBoard& b) {
   for (size_t h = 0; h < pz.hints.size(); ++h) {
     const Hint& hint = pz.hints[h];
     if (b.piece[b.cell(hint.col, hint.row)] != hint.piece)
-      out.push_back(path_in(pz.dir, "qzhints.txt") + ": hint " + std::to_string(h + 1) + ": piece " +
+      out.push_back(path_in(pz.dir, kHintFile) + ": hint " + std::to_string(h + 1) + ": piece " +
                     std::to_string(hint.piece) + " (label " + std::to_string(pz.pieces[hint.piece - 1].label) +
                     ") is not in cell " + cell_name(hint.col, hint.row));
   }
@@ -97,7 +98,7 @@ int run_check(Platform& pf, const CheckOptions& opt) {
     if (opt.board_file) {
       b = load_board(pf, *opt.board_file, opt.dir, opt.node_limit);
     } else {
-      b = load_board(pf, path_in(opt.dir.value_or(""), "kerbolta.imp"), opt.dir, opt.node_limit);
+      b = load_board(pf, path_in(opt.dir.value_or(""), kListingFile), opt.dir, opt.node_limit);
     }
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor check: ") + e.what());

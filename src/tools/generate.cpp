@@ -14,11 +14,6 @@ struct Cell {
   int col, row;
 };
 
-template <class T>
-void shuffle(std::vector<T>& v, MinStd& rng) {
-  for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[rng.below(i + 1)]);
-}
-
 }  // namespace
 
 // Figures: the sides between two border cells show one of the border

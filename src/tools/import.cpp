@@ -4,8 +4,10 @@
 #include <set>
 
 #include "base/state.h"
+#include "input/readers.h"
 #include "tools/piece_list.h"
 #include "tools/rng.h"
+#include "tools/rotations.h"
 
 namespace vq::tools {
 
@@ -48,16 +50,13 @@ HintArg parse_hint(const std::string& s) {
   return h;
 }
 
-// Board side k (0..3) of a piece placed with rotation r.
-int shown(const std::array<int, 4>& s, int k, int r) { return s[((k - r) % 4 + 4) % 4]; }
-
 // Checks that a hint piece fits its cell: border figures exactly towards
 // the edges of the board.
 std::string hint_fault(const std::array<int, 4>& s, int col, int row, int rot, int w, int h) {
   const bool edge[4] = {row == 1, col == w, row == h, col == 1};
   static constexpr const char* kSide[4] = {"top", "right", "bottom", "left"};
   for (int k = 0; k < 4; ++k) {
-    const bool zero = shown(s, k, rot) == 0;
+    const bool zero = shown(s, rot, k) == 0;
     if (zero && !edge[k]) return std::string("turned so, it shows the border figure on its ") + kSide[k] + " side";
     if (!zero && edge[k]) return std::string("turned so, its ") + kSide[k] + " side towards the edge is not 0";
   }
@@ -96,10 +95,10 @@ std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, c
   if (!err.empty()) throw UsageError(err);
   const std::string config = config_text(cfg);
   std::vector<std::pair<std::string, std::string>> files = {
-      {"config-velquor.txt", config},
-      {"qzpieces.txt", pieces_text(p)},
-      {"qzhints.txt", hints_text(p)},
-      {"order.txt", order_text(order_steps(p.width, p.height, order))},
+      {kConfigFile, config},
+      {kPieceFile, pieces_text(p)},
+      {kHintFile, hints_text(p)},
+      {kOrderFile, order_text(order_steps(p.width, p.height, order))},
   };
   files.insert(files.end(), extra.begin(), extra.end());
   write_files(pf, out.dir, files, out.force);
@@ -133,7 +132,7 @@ int run_import(Platform& pf, const ImportArgs& args) {
         if (list.pieces[i].kind == kind) group.push_back(static_cast<int>(i));
       if (args.shuffle) {
         MinStd rng(*args.shuffle + static_cast<unsigned long>(kind) * 7919);
-        for (int i = static_cast<int>(group.size()) - 1; i > 0; --i) std::swap(group[i], group[rng.below(i + 1)]);
+        shuffle(group, rng);
       }
       order.insert(order.end(), group.begin(), group.end());
     }
@@ -147,7 +146,7 @@ int run_import(Platform& pf, const ImportArgs& args) {
       const std::array<int, 4>& s = list.pieces[i].side;
       if (args.shuffle) turn[i] = turns.below(4);
       std::array<int, 4> f;
-      for (int k = 0; k < 4; ++k) f[k] = shown(s, k, turn[i]);
+      for (int k = 0; k < 4; ++k) f[k] = shown(s, turn[i], k);
       p.pieces.push_back(f);
       written_as[i] = static_cast<int>(p.pieces.size());
     }

@@ -4,14 +4,11 @@
 #include <map>
 
 #include "input/freeform.h"
+#include "input/readers.h"
 
 namespace vq::tools {
 
 namespace {
-
-const char* const kConfigName = "config-velquor.txt";
-const char* const kPieceName = "qzpieces.txt";
-const char* const kHintName = "qzhints.txt";
 
 std::string read_or_throw(Platform& pf, const std::string& path) {
   std::optional<std::string> text = pf.read_file(path);
@@ -48,7 +45,7 @@ int PuzzleData::piece_of_label(int label) const {
 }
 
 void PuzzleData::require_distinct_labels() const {
-  const std::string file = path_in(dir, kPieceName);
+  const std::string file = path_in(dir, kPieceFile);
   std::map<int, size_t> seen;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const Piece& p = pieces[i];
@@ -65,7 +62,7 @@ PuzzleData read_puzzle_data(Platform& pf, const std::string& dir) {
   PuzzleData d;
   d.dir = dir;
 
-  const std::string config = path_in(dir, kConfigName);
+  const std::string config = path_in(dir, kConfigFile);
   {
     std::string text = read_or_throw(pf, config);
     FreeReader rd(text);
@@ -88,7 +85,7 @@ PuzzleData read_puzzle_data(Platform& pf, const std::string& dir) {
   }
 
   const int npuz = d.nx * d.ny;
-  const std::string pieces = path_in(dir, kPieceName);
+  const std::string pieces = path_in(dir, kPieceFile);
   {
     std::string text = read_or_throw(pf, pieces);
     FreeReader rd(text);
@@ -128,7 +125,7 @@ PuzzleData read_puzzle_data(Platform& pf, const std::string& dir) {
     }
   }
 
-  const std::string hints = path_in(dir, kHintName);
+  const std::string hints = path_in(dir, kHintFile);
   if (std::optional<std::string> text = pf.read_file(hints)) {
     d.have_hints = true;
     FreeReader rd(*text);

@@ -1,6 +1,7 @@
 #include "tools/puzzle_files.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "input/freeform.h"
@@ -43,6 +44,11 @@ std::string clean_title(std::string t) {
           t.end());
   if (t.size() > 78) t.resize(78);
   return "'" + t + "'";
+}
+
+// Whether a hint holds (1, 1), the cell where the search starts.
+bool hint_at_start(const Puzzle& p) {
+  return std::any_of(p.hints.begin(), p.hints.end(), [](const Hint& h) { return h.col == 1 && h.row == 1; });
 }
 
 void visit_order(int w, int h, OrderKind kind, std::vector<std::array<int, 2>>& seq) {
@@ -128,37 +134,32 @@ ConfigValues default_config(const Puzzle& p, const std::string& title) {
   // The search starts from a piece at (1, 1): a hint there, else a corner.
   // On a square board without hints any corner can be turned to (1, 1), so
   // corner 1 is fixed; otherwise a random corner is drawn in every test.
-  bool hint_at_start = false;
-  for (const Hint& h : p.hints) hint_at_start |= h.col == 1 && h.row == 1;
-  c["nch"] = hint_at_start ? "0" : (p.width == p.height && p.hints.empty()) ? "1" : "5";
+  c["nch"] = hint_at_start(p) ? "0" : (p.width == p.height && p.hints.empty()) ? "1" : "5";
 
   // Measured defaults per size class (docs/configuration.md); limref is a
   // share of the pieces, rounded.
   auto share = [npuz](int percent) { return std::to_string(std::max(1, (npuz * percent + 50) / 100)); };
+  struct SizeClass {
+    int max_pieces;
+    const char *ntol, *maxmoves, *iverb;
+    int limref_percent;
+    const char *ncou, *nbi;
+  };
+  static constexpr SizeClass kClasses[] = {
+      {64, "2", "1e6", "1", 80, "3", "2"},
+      {144, "2", "1e7", "0", 80, "6", "4"},
+      {kMaxSide * kMaxSide, "0", "1e5", "0", 70, "3", "2"},
+  };
+  const SizeClass* sc = kClasses;
+  while (npuz > sc->max_pieces && sc + 1 != std::end(kClasses)) ++sc;
   c["ncalc"] = "0";
   c["nscar"] = "2";
-  if (npuz <= 64) {
-    c["ntol"] = "2";
-    c["maxmoves"] = "1e6";
-    c["iverb"] = "1";
-    c["limref"] = share(80);
-    c["ncou"] = "3";
-    c["nbi"] = "2";
-  } else if (npuz <= 144) {
-    c["ntol"] = "2";
-    c["maxmoves"] = "1e7";
-    c["iverb"] = "0";
-    c["limref"] = share(80);
-    c["ncou"] = "6";
-    c["nbi"] = "4";
-  } else {
-    c["ntol"] = "0";
-    c["maxmoves"] = "1e5";
-    c["iverb"] = "0";
-    c["limref"] = share(70);
-    c["ncou"] = "3";
-    c["nbi"] = "2";
-  }
+  c["ntol"] = sc->ntol;
+  c["maxmoves"] = sc->maxmoves;
+  c["iverb"] = sc->iverb;
+  c["limref"] = share(sc->limref_percent);
+  c["ncou"] = sc->ncou;
+  c["nbi"] = sc->nbi;
   return c;
 }
 
@@ -199,12 +200,11 @@ std::string apply_setting(ConfigValues& cfg, const std::string& setting) {
 std::string check_start(const ConfigValues& cfg, const Puzzle& p) {
   int32_t nch = 0;
   parse_int(cfg.get("nch"), nch);
-  bool hint_at_start = false;
-  for (const Hint& h : p.hints) hint_at_start |= h.col == 1 && h.row == 1;
+  const bool at_start = hint_at_start(p);
   const bool corner = nch >= 1 && nch <= 5;
-  if (hint_at_start && corner)
+  if (at_start && corner)
     return "nch " + cfg.get("nch") + " puts a corner on the hint at (1, 1); use --set nch=0";
-  if (!hint_at_start && !corner)
+  if (!at_start && !corner)
     return "nch " + cfg.get("nch") + " leaves (1, 1) empty, where the search starts; use nch 1..4 or 5 (a random corner)";
   if (nch >= 1 && nch <= 4 && p.width != p.height)
     return "nch " + cfg.get("nch") +

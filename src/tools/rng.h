@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "base/random.h"
 
 namespace vq::tools {
 
@@ -11,18 +15,24 @@ class MinStd {
  public:
   // Any seed; it is brought into 1..2^31 - 2.
   explicit MinStd(uint64_t seed) {
-    state_ = static_cast<int64_t>(seed % 2147483646ULL) + 1;
+    state_ = static_cast<int32_t>(seed % 2147483646ULL) + 1;
   }
   // The next state, 1..2^31 - 2.
   int64_t next() {
-    state_ = (16807 * state_) % 2147483647;
+    state_ = next_seed(state_);
     return state_;
   }
   // A value 0..n-1 (n >= 1): the next state scaled down.
   int below(int n) { return static_cast<int>((next() - 1) * static_cast<int64_t>(n) / 2147483646); }
 
  private:
-  int64_t state_;
+  int32_t state_;
 };
+
+// Shuffles v in place, drawing from the last entry down (Fisher-Yates).
+template <class T>
+void shuffle(std::vector<T>& v, MinStd& rng) {
+  for (int i = static_cast<int>(v.size()) - 1; i > 0; --i) std::swap(v[i], v[rng.below(i + 1)]);
+}
 
 }  // namespace vq::tools

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "input/readers.h"
+
 namespace vq::tools {
 
 namespace {
@@ -167,7 +169,7 @@ std::string board_svg(const LoadedBoard& b) {
 }
 
 int run_view(Platform& pf, const ViewOptions& opt) {
-  const std::string input = opt.input.value_or("kerbolta.imp");
+  const std::string input = opt.input.value_or(kListingFile);
   try {
     LoadedBoard b = load_board(pf, input, opt.dir, opt.node_limit);
     const std::string output = opt.output.value_or(path_in(dir_of(input), "board.svg"));
