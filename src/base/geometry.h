@@ -1,6 +1,7 @@
 // Geometry of the board model, each piece of it in one place: sides and
 // their opposites, quarter turns, the neighbours of a cell, the rotation of
-// a piece into a slot and its placement into the next slot, the
+// a piece into a slot and its placement into the next slot, copies, turns
+// and packed forms of a row of rotated sides, the
 // orientation of a corner piece and the kind of a cell by its position.
 #pragma once
 
@@ -49,6 +50,35 @@ inline void rotate_into_slot(const Puzzle& pz, Board& b, int p, int s, int r) {
   for (int k = 1; k <= 4; ++k) b.nz[s][k] = pz.nzp[p][turned_side(k, r)];
 }
 inline void rotate_into_slot(State& st, int p, int s, int r) { rotate_into_slot(st, st.work, p, s, r); }
+
+// Rows of rotated sides (nz rows, sides 1..4): a copy, a turn by r quarter
+// turns clockwise (side k shows what side ((k - 1 - r) mod 4) + 1 showed;
+// in and out may be the same row), and the four sides packed into one word,
+// side k in byte k - 1 (figures 0..255). The packed forms are forced inline:
+// the later-phase moves use them in every orientation test.
+inline void copy_row(const int32_t in[5], int32_t out[5]) {
+  out[1] = in[1];
+  out[2] = in[2];
+  out[3] = in[3];
+  out[4] = in[4];
+}
+
+inline void turn_row(const int32_t in[5], int32_t out[5], int r) {
+  const int32_t a[5] = {0, in[1], in[2], in[3], in[4]};
+  for (int k = 1; k <= 4; ++k) out[k] = a[turned_side(k, r)];
+}
+
+[[gnu::always_inline]] inline uint32_t pack_row(const int32_t in[5]) {
+  return static_cast<uint32_t>(in[1]) | static_cast<uint32_t>(in[2]) << 8 | static_cast<uint32_t>(in[3]) << 16 |
+         static_cast<uint32_t>(in[4]) << 24;
+}
+
+[[gnu::always_inline]] inline void unpack_row(uint32_t v, int32_t out[5]) {
+  out[1] = static_cast<int32_t>(v & 0xff);
+  out[2] = static_cast<int32_t>(v >> 8 & 0xff);
+  out[3] = static_cast<int32_t>(v >> 16 & 0xff);
+  out[4] = static_cast<int32_t>(v >> 24);
+}
 
 // Puts piece p on cell (col, row) of the working board into the next slot,
 // turned by r quarter turns clockwise: the one way every phase places a

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "cli/signal_scope.h"
 #include "exact/run.h"
 #include "run/system_platform.h"
 
@@ -14,38 +15,11 @@ namespace vq::cli {
 namespace {
 
 // Set by the SIGINT/SIGTERM handler while `velquor exact` runs. A signal
-// handler can only talk to the program through such a flag; this is the
-// program's one piece of global mutable state, and only the exact command
-// installs the handler (for the length of its search).
+// handler can only talk to the program through such a flag; it is installed
+// for the length of the search only.
 volatile std::sig_atomic_t g_interrupted = 0;
 
 extern "C" void on_interrupt(int) { g_interrupted = 1; }
-
-// Installs the handler for the lifetime of the object. SA_RESETHAND puts the
-// default action back after the first signal, so a second Ctrl-C ends the
-// program at once.
-class InterruptGuard {
- public:
-  InterruptGuard() {
-    g_interrupted = 0;
-    struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &sa, &old_int_);
-    sigaction(SIGTERM, &sa, &old_term_);
-  }
-  ~InterruptGuard() {
-    sigaction(SIGINT, &old_int_, nullptr);
-    sigaction(SIGTERM, &old_term_, nullptr);
-  }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-
- private:
-  struct sigaction old_int_ {};
-  struct sigaction old_term_ {};
-};
 
 struct Settings {
   exact::RunOptions run;
@@ -129,7 +103,10 @@ Command exact_command(CLI::App& app) {
   CLI::App* sub = define(app, s);
   return Command{sub, [s] {
                    SystemPlatform pf;
-                   InterruptGuard guard;
+                   // SA_RESETHAND puts the default action back after the
+                   // first signal, so a second Ctrl-C ends the program at once.
+                   g_interrupted = 0;
+                   SignalScope handlers(on_interrupt, SA_RESETHAND);
                    return exact::run_exact(pf, finish(*s), [] { return g_interrupted != 0; });
                  }};
 }

@@ -22,6 +22,7 @@
 #include "base/random.h"
 #include "base/run_control.h"
 #include "cli/best_board.h"
+#include "cli/signal_scope.h"
 #include "input/readers.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
@@ -457,18 +458,9 @@ extern "C" void on_signal(int sig) {
 }  // namespace
 
 int run_solver(const RunOptions& o) {
-  struct sigaction sa {};
-  sa.sa_handler = on_signal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  struct sigaction old_int {}, old_term {};
-  sigaction(SIGINT, &sa, &old_int);
-  sigaction(SIGTERM, &sa, &old_term);
+  SignalScope handlers(on_signal, SA_RESTART);
   SystemPlatform pf;
-  int status = run_solver(o, pf, &g_signal);
-  sigaction(SIGINT, &old_int, nullptr);
-  sigaction(SIGTERM, &old_term, nullptr);
-  return status;
+  return run_solver(o, pf, &g_signal);
 }
 
 }  // namespace vq::cli

@@ -183,10 +183,11 @@ struct Search::Impl::Worker {
   // than with a test in a 256-bit set (measured), and the search spends most of
   // its time skipping candidates whose piece is used.
   uint8_t used[kMaxCells];
+  // Per level the bucket's range; once a level holds a piece, cur[l] stands
+  // just after it (see placed()).
   const Cand* cur[kMaxCells];
   const Cand* end[kMaxCells];
   const Cand* begin[kMaxCells];
-  const Cand* placed[kMaxCells];
   uint8_t figs[4 * kMaxCells + 4];  // figures shown by the piece of each level, then a zero
   uint16_t path[kMaxCells];
   int root = 0;
@@ -201,10 +202,10 @@ struct Search::Impl::Worker {
     std::memset(figs, 0, sizeof figs);
   }
 
-  void put(int l, const Cand* c) {
-    placed[l] = c;
-    std::memcpy(&figs[4 * l], c->side, 4);
-  }
+  const Cand* placed(int l) const { return cur[l] - 1; }
+
+  // Called with cur[l] already moved past `c`.
+  void put(int l, const Cand* c) { std::memcpy(&figs[4 * l], c->side, 4); }
 
   bool is_used(int p) const { return used[p] != 0; }
   void flip(int p) { used[p] ^= 1; }
@@ -227,9 +228,11 @@ struct Search::Impl::Worker {
       const Cand* b = bucket(l, e);
       if (b + it.path[l] >= e) return false;
       begin[l] = b;
+      cur[l] = b + it.path[l] + 1;
+      end[l] = cur[l];
       put(l, b + it.path[l]);
       path[l] = it.path[l];
-      flip(placed[l]->piece);
+      flip(placed(l)->piece);
     }
     root = d;
     at = d;
@@ -242,13 +245,13 @@ struct Search::Impl::Worker {
   }
 
   void fill_path(int upto) {
-    for (int l = root; l <= upto; ++l) path[l] = static_cast<uint16_t>(placed[l] - begin[l]);
+    for (int l = root; l <= upto; ++l) path[l] = static_cast<uint16_t>(placed(l) - begin[l]);
   }
 
   Cells board(int upto) const {
     Cells b = s.hint_board;
     for (int l = 0; l <= upto; ++l)
-      b[static_cast<size_t>(lv[l].cell)] = Placement{placed[l]->piece, placed[l]->rot};
+      b[static_cast<size_t>(lv[l].cell)] = Placement{placed(l)->piece, placed(l)->rot};
     return b;
   }
 
@@ -326,7 +329,7 @@ struct Search::Impl::Worker {
       if (c == e) {
         if (l == r0) break;
         --l;
-        flip(placed[l]->piece);
+        flip(placed(l)->piece);
         continue;
       }
       cur[l] = c + 1;

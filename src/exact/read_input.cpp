@@ -4,14 +4,11 @@
 #include <utility>
 
 #include "input/freeform.h"
+#include "input/readers.h"
 
 namespace vq::exact {
 
 namespace {
-
-constexpr const char* kConfig = "config-velquor.txt";
-constexpr const char* kPieces = "qzpieces.txt";
-constexpr const char* kHints = "qzhints.txt";
 
 struct Failure {
   std::string message;
@@ -46,25 +43,25 @@ std::optional<Puzzle> read_puzzle(Platform& pf, const std::string& dir, std::str
     Puzzle pz;
     int32_t ipuz = 1;
     {
-      std::string text = text_of(pf, dir, kConfig);
+      std::string text = text_of(pf, dir, kConfigFile);
       FreeReader rd(text);
       rd.begin_statement();
       std::string title;
-      if (rd.read_text(title, 80) != ReadStatus::kOk) throw Failure{std::string(kConfig) + ": cannot read the title"};
+      if (rd.read_text(title, 80) != ReadStatus::kOk) throw Failure{std::string(kConfigFile) + ": cannot read the title"};
       rd.begin_statement();
-      ipuz = get(rd, kConfig, "ipuz");
-      get(rd, kConfig, "ncalc");
-      get(rd, kConfig, "ntol");
+      ipuz = get(rd, kConfigFile, "ipuz");
+      get(rd, kConfigFile, "ncalc");
+      get(rd, kConfigFile, "ntol");
       rd.begin_statement();
-      pz.nx = get(rd, kConfig, "nx");
-      pz.ny = get(rd, kConfig, "ny");
+      pz.nx = get(rd, kConfigFile, "nx");
+      pz.ny = get(rd, kConfigFile, "ny");
       if (pz.nx < 2 || pz.ny < 2 || pz.nx > 16 || pz.ny > 16)
-        throw Failure{at_line(kConfig, rd.line()) + "board size " + std::to_string(pz.nx) + " x " +
+        throw Failure{at_line(kConfigFile, rd.line()) + "board size " + std::to_string(pz.nx) + " x " +
                       std::to_string(pz.ny) + " is outside 2..16"};
     }
     const int npuz = pz.nx * pz.ny;
     {
-      std::string text = text_of(pf, dir, kPieces);
+      std::string text = text_of(pf, dir, kPieceFile);
       FreeReader rd(text);
       // The list ends where a piece cannot be read completely.
       ReadStatus s = ReadStatus::kOk;
@@ -75,36 +72,36 @@ std::optional<Puzzle> read_puzzle(Platform& pf, const std::string& dir, std::str
         for (int k = ipuz == 1 ? 1 : 0; k <= 4 && s == ReadStatus::kOk; ++k) s = rd.read_int(v[k]);
         if (s != ReadStatus::kOk) break;
         if (static_cast<int>(pz.sides.size()) == npuz)
-          throw Failure{at_line(kPieces, line) + "more pieces than the " + std::to_string(npuz) + " cells of the board"};
+          throw Failure{at_line(kPieceFile, line) + "more pieces than the " + std::to_string(npuz) + " cells of the board"};
         for (int k = 1; k <= 4; ++k)
           if (v[k] < 0 || v[k] >= kMaxFigures)
-            throw Failure{at_line(kPieces, line) + "figure " + std::to_string(v[k]) + " is outside 0..29"};
+            throw Failure{at_line(kPieceFile, line) + "figure " + std::to_string(v[k]) + " is outside 0..29"};
         pz.sides.push_back({v[1], v[2], v[3], v[4]});
         pz.labels.push_back(ipuz == 1 ? static_cast<int>(pz.sides.size()) : v[0]);
       }
       if (static_cast<int>(pz.sides.size()) != npuz) {
         std::string count = std::to_string(pz.sides.size()) + " pieces, the board has " + std::to_string(npuz) + " cells";
         if (s == ReadStatus::kBad)
-          throw Failure{at_line(kPieces, rd.line()) + "cannot read a piece (" +
+          throw Failure{at_line(kPieceFile, rd.line()) + "cannot read a piece (" +
                         (ipuz == 1 ? "four figures" : "a label and four figures") + "); " + count};
-        throw Failure{std::string(kPieces) + ": " + count};
+        throw Failure{std::string(kPieceFile) + ": " + count};
       }
     }
-    if (auto text = pf.read_file(in_dir(dir, kHints))) {
+    if (auto text = pf.read_file(in_dir(dir, kHintFile))) {
       FreeReader rd(*text);
       rd.begin_statement();
-      int32_t n = get(rd, kHints, "the number of hints");
-      if (n > npuz) throw Failure{at_line(kHints, rd.line()) + std::to_string(n) + " hints for " + std::to_string(npuz) + " cells"};
+      int32_t n = get(rd, kHintFile, "the number of hints");
+      if (n > npuz) throw Failure{at_line(kHintFile, rd.line()) + std::to_string(n) + " hints for " + std::to_string(npuz) + " cells"};
       std::set<int> pieces;
       std::set<std::pair<int, int>> cells;
       for (int h = 1; h <= n; ++h) {
         rd.begin_statement();
         Puzzle::Hint hint;
-        hint.piece = get(rd, kHints, "a hint piece");
-        hint.x = get(rd, kHints, "a hint column");
-        hint.y = get(rd, kHints, "a hint row");
-        hint.rot = get(rd, kHints, "a hint rotation");
-        std::string where = at_line(kHints, rd.line()) + "hint " + std::to_string(h) + ": ";
+        hint.piece = get(rd, kHintFile, "a hint piece");
+        hint.x = get(rd, kHintFile, "a hint column");
+        hint.y = get(rd, kHintFile, "a hint row");
+        hint.rot = get(rd, kHintFile, "a hint rotation");
+        std::string where = at_line(kHintFile, rd.line()) + "hint " + std::to_string(h) + ": ";
         if (hint.piece < 1 || hint.piece > npuz)
           throw Failure{where + "piece " + std::to_string(hint.piece) + " is outside 1.." + std::to_string(npuz)};
         if (hint.x < 1 || hint.x > pz.nx || hint.y < 1 || hint.y > pz.ny)

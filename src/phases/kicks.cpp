@@ -11,18 +11,6 @@ namespace vq {
 
 namespace {
 
-uint32_t pack_row(const int32_t* row) {
-  return static_cast<uint32_t>(row[1]) | static_cast<uint32_t>(row[2]) << 8 | static_cast<uint32_t>(row[3]) << 16 |
-         static_cast<uint32_t>(row[4]) << 24;
-}
-
-void unpack_row(uint32_t v, int32_t* row) {
-  row[1] = static_cast<int32_t>(v & 0xff);
-  row[2] = static_cast<int32_t>(v >> 8 & 0xff);
-  row[3] = static_cast<int32_t>(v >> 16 & 0xff);
-  row[4] = static_cast<int32_t>(v >> 24);
-}
-
 // Puts back one slot of a logged move: its row, its cell and the slot entry
 // of the piece that was in it, each only where a copy of the board would.
 void undo_slot(State& st, int s, int p, int i, uint32_t row) {

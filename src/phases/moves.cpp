@@ -29,13 +29,8 @@ int orientation_index(const Config& c, int x, int y) {
 
 namespace {
 
-// The four sides of a row packed into one word, side k in byte k - 1; a
-// turn by r quarter turns clockwise is then a rotation by 8 r bits.
-inline uint32_t packed(const int32_t* r) {
-  return static_cast<uint32_t>(r[1]) | static_cast<uint32_t>(r[2]) << 8 | static_cast<uint32_t>(r[3]) << 16 |
-         static_cast<uint32_t>(r[4]) << 24;
-}
-
+// A packed row (pack_row) turned by r quarter turns clockwise: a rotation
+// by 8 r bits.
 inline uint32_t turned(uint32_t v, int r) { return r == 0 ? v : (v << (8 * r) | v >> (32 - 8 * r)); }
 
 // Bytes of `want` (under `mask`) that differ from those of v.
@@ -89,7 +84,7 @@ inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 
     copy_row(kept, row);
     return best;
   }
-  const uint32_t cur = packed(row);
+  const uint32_t cur = pack_row(row);
   const uint32_t tried[4] = {cur, turned(cur, kTriedTurns[0]), turned(cur, kTriedTurns[1]), turned(cur, kTriedTurns[2])};
   int n[4];
 #if defined(__SSE2__)

@@ -4,6 +4,7 @@
 // only at its cells and their neighbours and allocates nothing.
 #pragma once
 
+#include "base/geometry.h"
 #include "base/random.h"
 #include "base/state.h"
 #include "board/board.h"
@@ -56,20 +57,6 @@ inline int local_bad(const State& st, int x1, int y1, int x2, int y2) {
 inline int local_bad(const State& st, int bad1, int x1, int y1, int x2, int y2) {
   if (adjacent(x1, y1, x2, y2)) return pair_bad_count(st, x1, y1, x2, y2);
   return bad1 + bad(st, x2, y2);
-}
-
-// out := in turned by r quarter turns clockwise (side k shows what side
-// ((k - 1 - r) mod 4) + 1 showed). in and out may be the same row.
-inline void turn_row(const int32_t in[5], int32_t out[5], int r) {
-  const int32_t a[5] = {0, in[1], in[2], in[3], in[4]};
-  for (int k = 1; k <= 4; ++k) out[k] = a[turned_side(k, r)];
-}
-
-inline void copy_row(const int32_t in[5], int32_t out[5]) {
-  out[1] = in[1];
-  out[2] = in[2];
-  out[3] = in[3];
-  out[4] = in[4];
 }
 
 // Turn of the border sides of the top-left cell onto those of border cell

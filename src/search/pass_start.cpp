@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/geometry.h"
 #include "base/run_control.h"
 #include "board/board.h"
 #include "search/backtrack.h"
@@ -85,13 +86,6 @@ int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
     if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
   }
   return lo;
-}
-
-void copy_row(const int32_t* from, int32_t* to) {
-  to[1] = from[1];
-  to[2] = from[2];
-  to[3] = from[3];
-  to[4] = from[4];
 }
 
 }  // namespace
