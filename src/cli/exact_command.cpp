@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "cli/signal_scope.h"
+#include "run/signal_scope.h"
 #include "exact/run.h"
 #include "run/system_platform.h"
 

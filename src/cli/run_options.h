@@ -1,14 +1,11 @@
-// The options of a solver run (`velquor [options]`) and the run they ask
-// for: one or several jobs, each a whole solver with its own state record on
-// its own thread.
+// The options of a solver run (`velquor [options]`): parsed here, run by
+// the job runner (run/job_runner.h), with the --best file written at each
+// final result.
 #pragma once
 
 #include <csignal>
-#include <cstdint>
-#include <optional>
-#include <string>
 
-#include "report/listing.h"
+#include "run/job_runner.h"
 
 namespace CLI {
 class App;
@@ -16,30 +13,13 @@ class App;
 
 namespace vq::cli {
 
-struct ClockTime {
-  int hour = 0, minute = 0, second = 0;
-};
-
-struct RunOptions {
-  std::string dir;                // -d: input files and listings; empty = current directory
-  int32_t seed = 0;               // --seed: first seed of job 1; 0 = from the time of day
-  std::optional<ClockTime> time;  // --time: the time of day the program reads
-  double time_limit = 0.0;        // --time-limit, wall-clock seconds; 0 = none
-  int jobs = 1;                   // -j: number of jobs; 0 = one per core
-  std::string best;               // --best FILE; empty = none
-  bool quiet = false;             // -q
-};
+using vq::ClockTime;
+using vq::job_seed;
+using vq::kMaxJobs;
+using vq::RunOptions;
 
 // Registers the options of a solver run on the top-level command.
 void add_run_options(CLI::App& app, RunOptions& o);
-
-// Largest number of jobs of one run.
-inline constexpr int kMaxJobs = 256;
-
-// The seed that job `job` (1-based) of a run starts from, when job 1 starts
-// from `first`: job 1 from `first` itself, job K >= 2 from
-// 1 + (splitmix64(2^32 * first + K) mod 2147483646).
-int32_t job_seed(int32_t first, int job);
 
 // Runs the solver with these options on the given platform (the console and
 // the files of all jobs go through it). `interrupt`, when not null, is the

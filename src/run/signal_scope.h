@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-namespace vq::cli {
+namespace vq {
 
 // Installs `handler` (with the sigaction flags `flags`) for SIGINT and
 // SIGTERM for the lifetime of the object, then puts the earlier handlers
@@ -30,4 +30,4 @@ class SignalScope {
   struct sigaction old_term_ {};
 };
 
-}  // namespace vq::cli
+}  // namespace vq
