@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -123,8 +124,8 @@ class Search {
   struct Impl;
 
  private:
-  Impl* impl_ = nullptr;
-  Impl* second_ = nullptr;  // kAuto on one thread: the spiral search beside the rows one
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> second_;  // kAuto on one thread: the spiral search beside the rows one
   int winner_ = -1;
 };
 
