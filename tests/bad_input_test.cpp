@@ -408,7 +408,7 @@ TEST(BadInput, ListingNameTakenByDirectory) {
   }
   fs::current_path(here);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(err, "velquor: cannot create the listing kerbolta.imp\n");
+  EXPECT_EQ(err, "velquor: cannot create the listing kerbolta.imp in the current directory: Is a directory\n");
   EXPECT_TRUE(fs::is_directory(dir / "kerbolta.imp"));
   fs::remove_all(dir);
 }
@@ -421,7 +421,7 @@ TEST(BadInput, ListingFailures) {
     r.pf.fail_listing = true;
     run(r, base_files());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.pf.errors, "velquor: cannot create the listing kerbolta.imp\n");
+    EXPECT_EQ(r.pf.errors, "velquor: cannot create the listing kerbolta.imp in the current directory: Permission denied\n");
   }
   for (long after : {0L, 3L, 40L}) {
     RunResult r;

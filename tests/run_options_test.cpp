@@ -133,6 +133,35 @@ TEST(RunOptions, DirectoryHoldsTheInputAndTheListing) {
   EXPECT_EQ(in_dir.written["puzzles/p1/kerbolta.imp"], plain.listing());
 }
 
+// A listing that cannot be created: the message names the job's own file,
+// the directory it was to go in and the system's reason; exit status 1.
+TEST(RunOptions, ListingThatCannotBeCreatedIsNamedWithItsDirectory) {
+  for (int jobs : {1, 2}) {
+    FakePlatform pf;
+    FakePlatform plain;
+    load_puzzle(plain, "kicks_next");
+    for (const auto& [name, text] : plain.files) pf.files["puzzles/p1/" + name] = text;
+    clock_at(pf, kRunTime);
+    pf.fail_listing = true;
+    RunOptions o;
+    o.dir = "puzzles/p1";
+    o.jobs = jobs;
+    o.seed = 7;
+    EXPECT_EQ(solve(pf, o), 1) << jobs;
+    if (jobs == 1) {
+      EXPECT_EQ(pf.errors, "velquor: cannot create the listing kerbolta.imp in puzzles/p1: Permission denied\n");
+    } else {
+      for (int k = 1; k <= 2; ++k) {
+        const std::string k_ = std::to_string(k);
+        EXPECT_NE(pf.errors.find("[" + k_ + "] velquor: cannot create the listing kerbolta-" + k_ +
+                                 ".imp in puzzles/p1: Permission denied\n"),
+                  std::string::npos)
+            << pf.errors;
+      }
+    }
+  }
+}
+
 // Four jobs on a small solvable puzzle: one solves it and the others stop
 // at their next check; every listing is whole, the answer after the
 // solution is read once, each job's console lines carry its number.

@@ -41,6 +41,11 @@ class Platform {
   // Replaces the file with the given contents atomically: readers see the
   // old file or the whole new one, never a part. False on failure.
   virtual bool replace_file(const std::string& name, std::string_view contents) = 0;
+  // The path that a name given to create_file or replace_file stands for,
+  // for messages (a platform that puts files in a directory or renames
+  // them says where); by default the name itself. After a failed
+  // create_file or replace_file, errno holds the system's reason.
+  virtual std::string file_path(const std::string& name) { return name; }
   // Seconds of a steady wall clock from any fixed origin: how long the
   // phases take (velquor bench) and the time limit of a run (--time-limit).
   // A platform without one keeps the default, a clock that stands still.

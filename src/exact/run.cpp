@@ -1,9 +1,11 @@
 #include "exact/run.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
+#include "base/file_fault.h"
 #include "exact/read_input.h"
 #include "report/board_file.h"
 #include "report/format.h"
@@ -115,7 +117,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   const std::string listing_name = in_dir(opt.dir, std::string("exact").append(part_tag).append(".imp"));
   std::unique_ptr<LineSink> listing = pf.create_file(listing_name);
   if (!listing) {
-    pf.error_write("velquor exact: cannot create " + listing_name);
+    const int err = errno;
+    pf.error_write("velquor exact: " + file_fault("cannot create the listing", pf.file_path(listing_name), err));
     return kExitBadInput;
   }
   Out out(pf);

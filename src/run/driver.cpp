@@ -1,6 +1,9 @@
 #include "run/driver.h"
 
+#include <cerrno>
 #include <new>
+
+#include "base/file_fault.h"
 
 #include "base/stop.h"
 #include "input/readers.h"
@@ -41,7 +44,10 @@ int run(State& st, Out& out, int32_t seed) {
     text[i] = std::move(*t);
   }
   auto sink = pf.create_file(kListingFile);
-  if (!sink) throw ListingError("cannot create the listing kerbolta.imp");
+  if (!sink) {
+    const int err = errno;
+    throw ListingError(file_fault("cannot create the listing", pf.file_path(kListingFile), err));
+  }
   out.open_listing(std::move(sink));
   write_banner(out);
   write_date_header(out, pf.local_time());

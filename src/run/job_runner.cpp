@@ -147,13 +147,16 @@ class JobPlatform : public Platform {
   std::optional<std::string> read_file(const std::string& name) override { return sh_.read_file(path(name)); }
   std::unique_ptr<LineSink> create_file(const std::string& name) override {
     const bool listing = name == kListingFile;
-    auto sink = sh_.create_file(path(listing && !listing_.empty() ? listing_ : name));
+    auto sink = sh_.create_file(file_path(name));
     // Kept to flush the listing before the wait for the answer after a solution.
     if (listing) listing_sink_ = sink.get();
     return sink;
   }
   bool replace_file(const std::string& name, std::string_view contents) override {
     return sh_.replace_file(path(name), contents);
+  }
+  std::string file_path(const std::string& name) override {
+    return path(name == kListingFile && !listing_.empty() ? listing_ : name);
   }
 
  private:

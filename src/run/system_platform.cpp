@@ -128,7 +128,10 @@ std::optional<std::string> SystemPlatform::read_file(const std::string& name) {
 std::unique_ptr<LineSink> SystemPlatform::create_file(const std::string& name) {
   struct stat sb {};
   if (lstat(name.c_str(), &sb) == 0) {
-    if (S_ISDIR(sb.st_mode)) return nullptr;
+    if (S_ISDIR(sb.st_mode)) {
+      errno = EISDIR;
+      return nullptr;
+    }
     if (std::remove(name.c_str()) != 0) return nullptr;
   }
   std::FILE* f = std::fopen(name.c_str(), "wx");

@@ -1,5 +1,7 @@
 #include "support/fake_platform.h"
 
+#include <cerrno>
+
 namespace vq::testing {
 
 namespace {
@@ -24,7 +26,10 @@ class StringSink : public LineSink {
 }  // namespace
 
 std::unique_ptr<LineSink> FakePlatform::create_file(const std::string& name) {
-  if (fail_listing) return nullptr;
+  if (fail_listing) {
+    errno = EACCES;
+    return nullptr;
+  }
   std::string& target = written[name];
   target.clear();
   return std::make_unique<StringSink>(target, fail_after_lines);

@@ -2,6 +2,7 @@
 // listing, a fixed time of day and a scripted CPU clock.
 #pragma once
 
+#include <cerrno>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,7 +53,10 @@ class FakePlatform : public Platform {
   }
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override {
-    if (fail_listing) return false;
+    if (fail_listing) {
+      errno = EACCES;
+      return false;
+    }
     written[name] = std::string(contents);
     ++replacements[name];
     return true;
