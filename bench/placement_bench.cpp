@@ -16,7 +16,6 @@ void BM_PlacementPhase16x16(benchmark::State& state) {
   vq::State& st = b16.st;
   vq::Out& out = b16.out;
   double cycles = 0.0;
-  int64_t best0 = st.nbrec;
   int32_t placed = 0;
   for (auto _ : state) {
     vq::begin_test(st);
@@ -25,8 +24,6 @@ void BM_PlacementPhase16x16(benchmark::State& state) {
     if (st.best.npl > placed) placed = st.best.npl;
   }
   state.counters["cycles_per_s"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
-  state.counters["best_boards_per_s"] =
-      benchmark::Counter(static_cast<double>(st.nbrec - best0), benchmark::Counter::kIsRate);
   state.counters["most_pieces"] = placed;
 }
 BENCHMARK(BM_PlacementPhase16x16)->Unit(benchmark::kMillisecond);

@@ -225,7 +225,6 @@ TEST_F(MovesTest, KindOfMove) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(choose_move(st, 2, 2), kInnerSwap);
   st.iseed = 739806647;  // the next state is 2147483646, the draw exactly 1.0
   EXPECT_EQ(choose_move(st, 2, 3), kRotation);
-  EXPECT_EQ(st.imove, 2);
   EXPECT_EQ(st.iseed, 2147483646);
 }
 

@@ -8,8 +8,8 @@
 //             lists, scarce list, search counters, later-phase state).
 // State joins the three, so every field keeps its one name: st.nzp, st.ntest,
 // st.work. One instance per solver; every operation works on it by
-// reference. Tables are indexed from 1 (row 0 is unused padding); class lists
-// from 0, element 0 holding the count.
+// reference. Tables are indexed from 1 (row 0 is unused padding); classes
+// from 0.
 //
 // Glossary of the names used throughout (the rules' own names):
 //   cell (ix, iy)     column 1..nx, row 1..ny; (1, 1) is the top-left corner
@@ -74,13 +74,6 @@ enum CellKind : int32_t {
   kCornerCell = 2,
 };
 
-// Kind of the current move of the later phases (imove).
-enum MoveChoice : int32_t {
-  kNoMove = 0,        // no move chosen yet
-  kSwapMove = 1,      // a swap with a partner piece (inner or border swap)
-  kRotationMove = 2,  // a rotation of one inner piece
-};
-
 // Configuration as read from the configuration file (echo labels in
 // quotes). Where each item is used: docs/design.md.
 struct Config {
@@ -106,20 +99,14 @@ struct Config {
   int32_t nbi = 0;     // levels of the first jump back of a level
   // Sizes derived from nx and ny (set_size).
   int32_t npuz = 0;    // pieces: nx * ny
-  int32_t nx1 = 0;     // nx - 1
-  int32_t ny1 = 0;     // ny - 1
   int32_t nbord = 0;   // last border piece: 2 nx + 2 ny - 4 (pieces 5..nbord are the border pieces)
-  int32_t nbord4 = 0;  // border pieces that are no corners: nbord - 4
 
   // Sets the board size and the sizes derived from it.
   void set_size(int32_t columns, int32_t rows) {
     nx = columns;
     ny = rows;
     npuz = nx * ny;
-    nx1 = nx - 1;
-    ny1 = ny - 1;
     nbord = 2 * nx + 2 * ny - 4;
-    nbord4 = nbord - 4;
   }
 };
 
@@ -140,9 +127,6 @@ struct EdgeCounts {
   int32_t matched = 0;     // shared sides whose two figures are equal
   int32_t mismatched = 0;  // shared sides whose figures differ
 };
-
-// Class lists: element 0 holds the count, 1..count the members.
-using ClassLists = int32_t[kClasses][kRows + 1];
 
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
@@ -232,10 +216,9 @@ struct Puzzle {
   int32_t nread;              // pieces read
   int32_t maxfig;             // largest figure of any piece, at least 1
   int32_t nclass;             // classes in use: maxfig + 2 (0..nclass - 1)
-  ClassLists lclass;          // master class lists (the working lists leave out the pieces on the board)
-  int32_t pclass[kRows + 1][kClasses + 1];  // classes of lclass holding piece p (count in [p][0])
-  // The classes as sets of pieces (a class list is in ascending order, so
-  // the set gives the order), and for the fit tests the pieces whose side k
+  // The master class lists as sets of pieces (a class list is in ascending
+  // order, so the set gives the order; the working lists leave out the
+  // pieces on the board), and for the fit tests the pieces whose side k
   // (1..4) shows figure f: shows[k][f].
   PieceSet lbits[kClasses];
   PieceSet shows[5][kMaxFigure + 1];
@@ -265,9 +248,7 @@ struct RunData {
   int32_t lseed[kMaxTests + 1]; // seed at the start of test t
   SeedIndex seeds;              // index over lseed, to find a repeated seed at once
   float cpu0;                   // CPU seconds at start-up
-  int32_t icont;                // the answer typed after a solution; unused: the driver reads the line and drops it
   int32_t maxedg;               // best matched count of the later phases in the run ("Max edges attained")
-  int64_t nbrec;                // best boards recorded by the placement passes in the run
   RunTally tally;               // work and time of each kind of phase (velquor bench)
   // Best board of the test (nbbest, islbest, ixsbest, iysbest, nzbest and
   // nplb = best.npl). Written by the placement passes and the later phases;
@@ -333,7 +314,6 @@ struct TestData {
   int32_t nbad;              // mismatched sides of the last board count (board report, recount)
   int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
   float pworse;              // probability of keeping a worse move or kick, falling to 0
-  MoveChoice imove;          // kind of the current move
   int32_t nslotm;            // movable slots: npuz - nfixed (slots nfixed + 1..npuz)
   float frem;                // share of movlim not used yet, at the start of a kick
   int32_t nkmax;             // longest kick: ncalc, at least 1

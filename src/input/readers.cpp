@@ -50,7 +50,7 @@ std::string label(const char* text) {
 }
 
 // The place of a piece in the file fixes its kind: pieces 1..4 are corners
-// and must show the border figure 0 on two adjacent sides, the next nbord4
+// and must show the border figure 0 on two adjacent sides, the next nbord - 4
 // pieces on exactly one side, the inner pieces on none. A piece that does
 // not fit its place gets a warning on standard error (the run goes on: it
 // only means that the piece will never match where the search puts it), at
@@ -248,34 +248,19 @@ void build_classes(State& st, Out& out) {
   for (int p = 1; p <= st.nread && p <= kStoredPieces; ++p)
     for (int k = 1; k <= 4; ++k) st.maxfig = std::max(st.maxfig, st.nzp[p][k]);
   out.both(format_lines(layouts::figure_count, {st.maxfig + 1}));
-  for (int p = 0; p <= kRows; ++p) st.pclass[p][0] = 0;
-  for (int f = 0; f <= st.maxfig; ++f) {
-    int count = 0;
+  // The classes as sets of pieces: class f (0..maxfig) the pieces showing
+  // figure f, from piece 5 for the border class 0 and past the border
+  // pieces otherwise; class maxfig + 1 the corners 1..4.
+  for (int ic = 0; ic < kClasses; ++ic) std::fill_n(st.lbits[ic], kPieceWords, uint64_t{0});
+  auto add = [&](int ic, int p) { st.lbits[ic][p >> 6] |= uint64_t{1} << (p & 63); };
+  for (int f = 0; f <= st.maxfig; ++f)
     for (int p = f == 0 ? 5 : c.nbord + 1; p <= st.nread; ++p) {
       const int32_t* z = st.nzp[p];
-      if (z[1] == f || z[2] == f || z[3] == f || z[4] == f) {
-        st.lclass[f][++count] = p;
-        st.pclass[p][++st.pclass[p][0]] = f;
-      }
+      if (z[1] == f || z[2] == f || z[3] == f || z[4] == f) add(f, p);
     }
-    st.lclass[f][0] = count;
-  }
-  int cc = st.maxfig + 1;
-  for (int p = 1; p <= 4; ++p) {
-    st.lclass[cc][p] = p;
-    st.pclass[p][++st.pclass[p][0]] = cc;
-  }
-  st.lclass[cc][0] = 4;
+  for (int p = 1; p <= 4; ++p) add(st.maxfig + 1, p);
   st.nclass = st.maxfig + 2;
-  // the same classes as sets, and the pieces by the figure on each side
-  for (int ic = 0; ic < kClasses; ++ic) {
-    std::fill_n(st.lbits[ic], kPieceWords, uint64_t{0});
-    if (ic >= st.nclass) continue;
-    for (int m = 1; m <= st.lclass[ic][0]; ++m) {
-      const int p = st.lclass[ic][m];
-      st.lbits[ic][p >> 6] |= uint64_t{1} << (p & 63);
-    }
-  }
+  // the pieces by the figure on each side
   for (int k = 0; k <= 4; ++k)
     for (int f = 0; f <= kMaxFigure; ++f) std::fill_n(st.shows[k][f], kPieceWords, uint64_t{0});
   st.figures_in_range = true;

@@ -187,13 +187,9 @@ void undo_move(State& st, const MoveUndo& u) {
 }
 
 MoveKind choose_move(State& st, int x, int y) {
-  if (cell_kind(st.cfg, x, y) != kInnerCell) {
-    st.imove = kSwapMove;
-    return kBorderSwap;
-  }
-  float r = random_draw(st);
-  st.imove = r < st.cfg.pperm ? kSwapMove : kRotationMove;
-  return st.imove == kSwapMove ? kInnerSwap : kRotation;
+  if (cell_kind(st.cfg, x, y) != kInnerCell) return kBorderSwap;
+  const float r = random_draw(st);
+  return r < st.cfg.pperm ? kInnerSwap : kRotation;
 }
 
 }  // namespace vq

@@ -82,7 +82,7 @@ void undo_move(State& st, const MoveUndo& u);
 
 // Kind of move for a first piece in (x, y): border cells give the border
 // swap; inner cells draw once and give the inner swap when r < pperm,
-// otherwise the rotation. Sets st.imove.
+// otherwise the rotation.
 MoveKind choose_move(State& st, int x, int y);
 
 enum class PartnerSearch { kFound, kGiveUp, kDrawBound, kNoInnerPartner };

@@ -78,7 +78,6 @@ void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_a
     copy_live_board(c, b.npl, b, st.best);
     st.best.npl = b.npl;
     st.nbest = st.nscore;
-    ++st.nbrec;
     st.xmbest = static_cast<float>(st.moves);
     if (c.iverb >= 1) {
       out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
