@@ -563,3 +563,82 @@ TEST(ExactCommand, PartsKeepTheirOwnFiles) {
 
 }  // namespace
 }  // namespace vq::exact
+
+namespace vq::exact {
+namespace {
+
+// The boards of a solution file, in file order.
+std::vector<Cells> solution_boards(const std::string& text) {
+  std::vector<Cells> boards;
+  const std::string head = "# velquor board\n";
+  for (size_t at = text.find(head); at != std::string::npos;) {
+    const size_t next = text.find(head, at + 1);
+    boards.push_back(board_of(text.substr(at, next == std::string::npos ? std::string::npos : next - at)));
+    at = next;
+  }
+  return boards;
+}
+
+std::vector<std::vector<std::pair<int, int>>> sorted_boards(const std::vector<Cells>& boards) {
+  std::vector<std::vector<std::pair<int, int>>> v;
+  for (const Cells& b : boards) {
+    v.emplace_back();
+    for (const Placement& p : b) v.back().emplace_back(p.piece, p.rot);
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// --all and --limit write every solution they found into exact-solutions.txt
+// (board files one after the other, each numbered), whatever the number of
+// threads; a count that stays below the limit carries the note on the
+// turned boards as --all does.
+TEST(ExactCommand, AllAndLimitWriteEverySolutionFound) {
+  const Generated& g = many();
+  const uint64_t count = brute_count(g.pz) / 4;
+  std::vector<std::vector<std::pair<int, int>>> first;
+  for (const char* jobs : {"1", "3"}) {
+    FakePlatform pf;
+    load(pf, g.pz);
+    ASSERT_EQ(cli::exact_main(pf, {"--all", "-j", jobs}), 0) << pf.errors;
+    const std::vector<Cells> boards = solution_boards(pf.written["exact-solutions.txt"]);
+    ASSERT_EQ(boards.size(), count) << jobs;
+    for (const Cells& b : boards) EXPECT_TRUE(is_solution(g.pz, b));
+    auto sorted = sorted_boards(boards);
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a solution twice";
+    if (first.empty()) first = sorted;
+    EXPECT_EQ(sorted, first) << jobs;
+    EXPECT_NE(pf.written["exact-solutions.txt"].find("# solution " + std::to_string(count) + " of the exact search\n"),
+              std::string::npos);
+    EXPECT_NE(pf.console.find(" Solutions: " + std::to_string(count) + " (all), times 4 with the turned boards\n"),
+              std::string::npos)
+        << pf.console;
+  }
+  struct Case {
+    long long limit;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {2, " Solutions: 2 (limit reached), times 4 with the turned boards\n"},
+      {static_cast<long long>(count) + 5,
+       " Solutions: " + std::to_string(count) + " (all), times 4 with the turned boards\n"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    load(pf, g.pz);
+    ASSERT_EQ(cli::exact_main(pf, {"--limit", std::to_string(c.limit), "--order", "spiral"}), 0) << pf.errors;
+    EXPECT_NE(pf.console.find(c.summary), std::string::npos) << pf.console;
+    const std::vector<Cells> boards = solution_boards(pf.written["exact-solutions.txt"]);
+    EXPECT_EQ(boards.size(), static_cast<size_t>(std::min<long long>(c.limit, static_cast<long long>(count))));
+    for (const Cells& b : boards) EXPECT_TRUE(is_solution(g.pz, b));
+    EXPECT_EQ(sorted_boards({boards.front()}).front(), sorted_boards({board_of(pf.written["exact-board.txt"])}).front());
+  }
+  // Without --all or --limit only the board file of the first solution.
+  FakePlatform one;
+  load(one, g.pz);
+  ASSERT_EQ(cli::exact_main(one, {}), 0) << one.errors;
+  EXPECT_FALSE(one.written.count("exact-solutions.txt"));
+}
+
+}  // namespace
+}  // namespace vq::exact

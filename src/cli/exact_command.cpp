@@ -34,7 +34,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
       "Complete depth-first search: finds a solution, counts solutions, or proves that none exists.\n"
       "Reads config-velquor.txt (board size and ipuz; the search settings are not used), qzpieces.txt\n"
       "and qzhints.txt (optional; order.txt is not used). Writes the solution as the final list of\n"
-      "positions (by piece labels) on the console and in exact.imp, and as a board file.\n"
+      "positions (by piece labels) on the console and in exact.imp, and as a board file; with --all or\n"
+      "--limit every solution found also goes into exact-solutions.txt (exact-solutions-K-of-N.txt with\n"
+      "--part), one board file after the other, each headed \"# solution K\".\n"
       "On a board without hints one corner piece is kept to the top-left corner (square board) or to\n"
       "the top corners (other boards), so each solution is found once and not again turned.\n"
       "Exit status: 0 solution found, 1 bad input or unwritable output, 2 usage error,\n"
@@ -49,8 +51,13 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                   "and spiral take turns of a million nodes until one answers; otherwise spiral)")
       ->check(CLI::IsMember({"auto", "rows", "spiral", "border-first"}))
       ->type_name("ORDER");
-  sub->add_flag("--all", s->run.search.all, "Count every solution instead of stopping at the first one");
-  sub->add_option("--limit", s->run.search.limit, "Stop after K solutions (all of them are listed)")
+  sub->add_flag("--all", s->run.search.all,
+                "Count every solution instead of stopping at the first one; every solution found is written to "
+                "exact-solutions.txt in DIR as it is found (board files one after the other, each headed "
+                "\"# solution K\"; with several threads in the order found)");
+  sub->add_option("--limit", s->run.search.limit,
+                  "Stop after K solutions (all of them are listed, and written to exact-solutions.txt in DIR as "
+                  "board files one after the other)")
       ->check(CLI::PositiveNumber)
       ->type_name("K");
   sub->add_option("-j,--jobs", s->run.search.jobs, "Worker threads (0: one per core; default 1)")

@@ -313,6 +313,7 @@ struct Search::Impl::Worker {
   void solution(int l) {
     ++solutions;
     if (l >= local_deepest) note_depth(l);
+    if (!s.stop_at_limit && s.opt.on_solution) s.opt.on_solution(board(nlev - 1));
     // Counting all: only the first solution of an item can come first in
     // the tree order.
     if (!s.stop_at_limit && recorded_in_item) return;
@@ -709,6 +710,7 @@ Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
     if (opt.part == 1) {
       res.solutions = 1;
       res.recorded.push_back(hint_board);
+      if (!stop_at_limit && opt.on_solution) opt.on_solution(hint_board);
     }
     res.deepest = ncell;
     res.deepest_board = hint_board;

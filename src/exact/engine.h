@@ -45,6 +45,14 @@ inline int rotated_side(const std::array<int, 4>& s, int rot, int k) { return s[
 // spiral order.
 enum class Order { kAuto, kRows, kSpiral, kBorderFirst };
 
+struct Placement {
+  int piece = -1;  // -1: empty
+  int rot = 0;
+};
+
+// A board, row-major: cells[(y - 1) * nx + (x - 1)].
+using Cells = std::vector<Placement>;
+
 struct Options {
   Order order = Order::kAuto;
   bool all = false;     // count every solution
@@ -56,15 +64,11 @@ struct Options {
   // they are, instead of reporting the first ones in tree order (which can
   // mean finishing the subtrees before them).
   bool any = false;
+  // Counting all (`all` without a limit): called with every solution found,
+  // on the thread that found it, in the order found (with several threads
+  // their finds interleave); it must be safe to call from several threads.
+  std::function<void(const Cells&)> on_solution;
 };
-
-struct Placement {
-  int piece = -1;  // -1: empty
-  int rot = 0;
-};
-
-// A board, row-major: cells[(y - 1) * nx + (x - 1)].
-using Cells = std::vector<Placement>;
 
 // What the run control sees while the search runs (read on the calling
 // thread only).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "base/file_fault.h"
 #include "exact/read_input.h"
@@ -125,6 +126,46 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   out.open_listing(std::move(listing));
   const std::string board_name = opt.output.empty() ? in_dir(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
   const int npuz = pz->nx * pz->ny;
+  // With --all or --limit every solution found also goes into one file of
+  // board files, each headed by its number: counting all (no limit) writes
+  // each as it is found, a limit writes the solutions listed at the end.
+  const bool many = so.all || so.limit > 0;
+  const bool streamed = so.all && so.limit == 0;
+  const std::string solutions_name = in_dir(opt.dir, std::string("exact-solutions").append(part_tag).append(".txt"));
+  std::unique_ptr<LineSink> solutions_file;
+  if (streamed) {
+    solutions_file = pf.create_file(solutions_name);
+    if (!solutions_file) {
+      const int err = errno;
+      pf.error_write("velquor exact: " + file_fault("cannot create the solution file", pf.file_path(solutions_name), err));
+      out.close_listing();
+      return kExitBadInput;
+    }
+  }
+  std::mutex solutions_mu;
+  uint64_t solutions_written = 0;
+  bool solutions_failed = false;
+  int solutions_errno = 0;
+  auto solution_text = [&](const Cells& b, uint64_t k) {
+    return board_file_text(*pz, b, {"solution " + std::to_string(k) + " of the exact search"});
+  };
+  Options search_options = so;
+  if (streamed)
+    search_options.on_solution = [&](const Cells& b) {
+      std::lock_guard<std::mutex> g(solutions_mu);
+      if (solutions_failed) return;
+      const std::string text = solution_text(b, ++solutions_written);
+      bool ok = solutions_written == 1 || solutions_file->write("");
+      for (size_t at = 0; ok && at < text.size();) {
+        const size_t end = text.find('\n', at);
+        ok = solutions_file->write(std::string_view(text).substr(at, end - at));
+        at = end + 1;
+      }
+      if (!ok) {
+        solutions_failed = true;
+        solutions_errno = errno;
+      }
+    };
 
   try {
     write_banner(out);
@@ -137,7 +178,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     if (so.parts > 1) how += ", part " + std::to_string(so.part) + " of " + std::to_string(so.parts);
     out.list(how);
 
-    Search search(*pz, so);
+    Search search(*pz, search_options);
     const double t0 = pf.wall_seconds();
     double last_status = -1.0;
     uint64_t saved_version = 0;
@@ -149,6 +190,10 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     };
     Monitor monitor = [&](const Progress& p) {
       double now = pf.wall_seconds() - t0;
+      {
+        std::lock_guard<std::mutex> g(solutions_mu);
+        if (solutions_failed) return false;
+      }
       if (interrupted && interrupted()) {
         stopped_by_signal = true;
         return false;
@@ -195,6 +240,32 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
       }
     }
 
+    if (streamed) {
+      std::lock_guard<std::mutex> g(solutions_mu);
+      if (!solutions_failed && !solutions_file->close()) {
+        solutions_failed = true;
+        solutions_errno = errno;
+      }
+      if (solutions_failed) {
+        pf.error_write("velquor exact: " +
+                       file_fault("cannot write the solution file", pf.file_path(solutions_name), solutions_errno));
+        out.close_listing();
+        return kExitBadInput;
+      }
+    } else if (many && !res.recorded.empty()) {
+      std::string text;
+      for (size_t i = 0; i < res.recorded.size(); ++i) {
+        if (i > 0) text += '\n';
+        text += solution_text(res.recorded[i], i + 1);
+      }
+      if (!pf.replace_file(solutions_name, text)) {
+        const int err = errno;
+        pf.error_write("velquor exact: " + file_fault("cannot write the solution file", pf.file_path(solutions_name), err));
+        out.close_listing();
+        return kExitBadInput;
+      }
+    }
+
     const std::string part = so.parts > 1 ? " in part " + std::to_string(so.part) + " of " + std::to_string(so.parts) : "";
     const std::string stop_reason = stopped_by_signal ? "interrupted" : "time limit reached";
     const bool complete = res.outcome == Outcome::kDone;
@@ -204,8 +275,9 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
       if (!complete) line += " so far (" + stop_reason + ")";
       else if (so.all && so.limit == 0) line += " (all)";
       else if (so.all || so.limit > 1) line += res.solutions >= static_cast<uint64_t>(std::max<long long>(so.limit, 1)) ? " (limit reached)" : " (all)";
-      if (res.symmetry_broken && so.all) line += ", times " + std::to_string(res.symmetry_factor) + " with the turned boards";
+      if (res.symmetry_broken && many) line += ", times " + std::to_string(res.symmetry_factor) + " with the turned boards";
       out.both(line);
+      if (many) out.both(" Every solution found, as board files: " + solutions_name);
       status = kExitSolved;
     } else if (complete) {
       out.both(" no solution exists" + part + " (" + std::to_string(res.nodes) + " nodes searched)");
