@@ -44,7 +44,7 @@ struct PassFixture : SearchFixture {
     ASSERT_TRUE(c);
     cell = *c;
     seed0 = st.iseed;
-    dispatch_pass(st, out, cell);
+    rejected = dispatch_pass(st, out, cell);
   }
   int draws() const {
     for (int n = 0; n < 10; ++n)
@@ -60,6 +60,7 @@ struct PassFixture : SearchFixture {
   CellToFill cell;  // the cell (3,3)
   int start_npl = 0;
   int32_t seed0 = 0;
+  int rejected = 0;  // what the pass returned
 };
 
 // n pieces that fit (3,3) with 7 below and 8 to the left, each with its own
@@ -85,7 +86,7 @@ TEST(PlacementPass, GiveUpAfterRejectionsWithKnownSides) {
     EXPECT_EQ(f.cell.ncon, 2);
     EXPECT_EQ(f.st.iok, c.iok) << c.candidates;
     EXPECT_EQ(f.draws(), c.draws) << c.candidates;
-    EXPECT_EQ(f.st.nrej, c.rejected) << c.candidates;
+    EXPECT_EQ(f.rejected, c.rejected) << c.candidates;
     if (c.iok == 0) {
       EXPECT_EQ(f.st.work.nboard[3][3], 0);
       EXPECT_EQ(f.st.work.npl, f.start_npl);
@@ -113,7 +114,7 @@ TEST(PlacementPass, GiveUpWithOneKnownSideComparesWithTheClassLeft) {
     EXPECT_EQ(f.cell.ncon, 1);
     EXPECT_EQ(f.st.iok, c.iok) << c.candidates;
     EXPECT_EQ(f.draws(), c.draws) << c.candidates;
-    EXPECT_EQ(f.st.nrej, c.rejected) << c.candidates;
+    EXPECT_EQ(f.rejected, c.rejected) << c.candidates;
     if (c.iok == 0) {
       EXPECT_TRUE(f.lists_as_at_start());
     }
@@ -185,7 +186,6 @@ TEST(PlacementPass, RotationChoice) {
   ASSERT_TRUE(cell);
   dispatch_pass(f.st, f.out, *cell);
   ASSERT_EQ(f.st.iok, 1);
-  EXPECT_EQ(f.st.kedge, 2);
   EXPECT_EQ(f.st.irot, 3);
   EXPECT_EQ(f.slot_row(f.st.work.npl), (std::vector<int>{7, 7, 4, 4}));
 }

@@ -301,10 +301,6 @@ struct TestData {
   // for each corner and border cell.
   int32_t lcand[kRows + 1];
   int32_t ncand;            // candidates in lcand
-  int32_t lrej[kRows + 1];  // pieces the pass tried and rejected, lrej(1..nrej)
-  int32_t nrej;             // rejected pieces in lrej
-  int32_t ncur;             // the piece being placed (pass, completion)
-  int32_t kedge;            // side of ncur turned towards the first constraint
 
   // later phases
   int32_t lfree[kRows + 1];  // pieces not on the working board, ascending, lfree(1..nfree)

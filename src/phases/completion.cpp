@@ -82,7 +82,6 @@ void complete_board(State& st, Out& out) {
     if (b.nboard[x][y] != 0) continue;
     int p = draw_edge_piece(st, 4, 4);
     if (p == 0) continue;
-    st.ncur = p;
     complete_place(st, p, x, y, corner_rotation(st, p, x, y));
   }
 
@@ -91,7 +90,6 @@ void complete_board(State& st, Out& out) {
     if (b.nboard[x][y] != 0) return;
     int p = draw_edge_piece(st, c.nbord - 4, c.nbord);
     if (p == 0) return;
-    st.ncur = p;
     complete_place(st, p, x, y, border_rotation(st, p, t));
   };
   for (int x = 2; x <= nx - 1; ++x) border_cell(x, 1, 1);
@@ -104,7 +102,6 @@ void complete_board(State& st, Out& out) {
     for (int y = 2; y <= ny - 1; ++y) {
       if (b.nboard[x][y] != 0 || st.nfree == 0) continue;
       int p = st.lfree[random_index(st, st.nfree)];
-      st.ncur = p;
       int r = random_index(st, 4) - 1;
       complete_place(st, p, x, y, r);
     }

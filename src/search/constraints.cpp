@@ -1,7 +1,6 @@
 #include "search/constraints.h"
 
 #include "base/geometry.h"
-#include "search/pass.h"
 
 namespace vq {
 
@@ -131,21 +130,6 @@ bool collect_constraints(const State& st, const KnownSide& known, CellToFill& ce
   if (!found) return false;  // not reachable from a known cell on the board
   for (int k = 1; k <= cell.ncon; ++k) cell.nop[k] = opposite(cell.ned[k]);
   return true;
-}
-
-void dispatch_pass(State& st, Out& out, const CellToFill& cell) {
-  // Hints stacked on one cell can leave more slots in use than cells taken;
-  // a pass never writes a slot past the tables.
-  if (st.work.npl >= kRows) {
-    st.iok = kNotPlaced;
-    return;
-  }
-  switch (cell.ncon) {
-    case 4: placement_pass(st, out, cell, 4); break;
-    case 3: placement_pass(st, out, cell, 3); break;
-    case 2: placement_pass(st, out, cell, 2); break;
-    default: placement_pass_one(st, out, cell); break;
-  }
 }
 
 }  // namespace vq

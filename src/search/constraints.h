@@ -1,11 +1,10 @@
 // The cell to fill next to a known piece: its kind, its constraint entries
-// and empty neighbours in their fixed order, and the choice of the pass.
+// and empty neighbours in their fixed order.
 #pragma once
 
 #include <optional>
 
 #include "base/state.h"
-#include "report/listing.h"
 
 namespace vq {
 
@@ -49,9 +48,5 @@ inline std::optional<CellToFill> collect_constraints(const State& st, const Know
   if (!collect_constraints(st, known, *cell)) cell.reset();
   return cell;
 }
-
-// Runs the placement pass for the number of entries: 4, 3, 2, else 1
-// (none, with iok = kNotPlaced, when every slot of the tables is in use).
-void dispatch_pass(State& st, Out& out, const CellToFill& cell);
 
 }  // namespace vq

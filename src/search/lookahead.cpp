@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "board/board.h"
+#include "search/fit_test.h"
 
 namespace vq {
 

@@ -1,14 +1,25 @@
 #include "search/pass.h"
 
+#include <cassert>
+
 #include "base/random.h"
 #include "board/board.h"
 #include "board/edge_count.h"
 #include "report/board_report.h"
+#include "search/fit_test.h"
 #include "search/lookahead.h"
 
 namespace vq {
 
 namespace {
+
+// Working values of one placement pass.
+struct PassWork {
+  int32_t ncur = 0;          // the piece on trial
+  int32_t kedge = 0;         // its side turned towards the first constraint
+  int32_t nrej = 0;          // pieces tried and rejected, lrej(1..nrej)
+  int32_t lrej[kRows + 1];
+};
 
 // The class that serves the cell: its first constraint's figure for an
 // inner cell, the border class, or the corner class.
@@ -16,10 +27,10 @@ inline int cell_class(const State& st, const CellToFill& cell) {
   return cell.kcell == kInnerCell ? cell.nfi[1] : (cell.kcell == kBorderCell ? 0 : st.nclass - 1);
 }
 
-// Trial placement of ncur turned by irot into the next slot of the cell;
-// returns the slot.
-inline int trial_place(State& st, const CellToFill& cell) {
-  place_piece(st, st.ncur, cell.ix, cell.iy, st.irot);
+// Trial placement of the piece on trial turned by irot into the next slot
+// of the cell; returns the slot.
+inline int trial_place(State& st, const PassWork& w, const CellToFill& cell) {
+  place_piece(st, w.ncur, cell.ix, cell.iy, st.irot);
   const int slot = st.work.npl;
   st.wstamp[slot] = ++st.nstamp;
   if (st.wvalid == slot - 1) st.wvalid = slot;
@@ -36,14 +47,15 @@ inline bool any_dead(State& st, const CellToFill& cell, int slot) {
   return dead;
 }
 
-// Takes the rejected ncur back off the board; the class lists get it back.
-inline void reject(State& st, const CellToFill& cell) {
+// Takes the rejected piece on trial back off the board; the class lists
+// get it back.
+inline void reject(State& st, PassWork& w, const CellToFill& cell) {
   Board& b = st.work;
-  st.lrej[++st.nrej] = st.ncur;
+  w.lrej[++w.nrej] = w.ncur;
   b.npl -= 1;
   if (st.wvalid > b.npl) st.wvalid = b.npl;
   b.nboard[cell.ix][cell.iy] = 0;
-  restore_to_classes(st, st.ncur);
+  restore_to_classes(st, w.ncur);
 }
 
 inline int class_count_now(const State& st, int ic) {
@@ -52,9 +64,9 @@ inline int class_count_now(const State& st, int ic) {
   return set_count(members);
 }
 
-inline bool rejected(const State& st, int p) {
-  for (int j = 1; j <= st.nrej; ++j)
-    if (st.lrej[j] == p) return true;
+inline bool rejected(const PassWork& w, int p) {
+  for (int j = 1; j <= w.nrej; ++j)
+    if (w.lrej[j] == p) return true;
   return false;
 }
 
@@ -89,13 +101,28 @@ void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_a
   st.iok = kPlaced;
 }
 
-void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
-  st.nrej = 0;
+int dispatch_pass(State& st, Out& out, const CellToFill& cell) {
+  // Hints stacked on one cell can leave more slots in use than cells taken;
+  // a pass never writes a slot past the tables.
+  if (st.work.npl >= kRows) {
+    st.iok = kNotPlaced;
+    return 0;
+  }
+  switch (cell.ncon) {
+    case 4: return placement_pass(st, out, cell, 4);
+    case 3: return placement_pass(st, out, cell, 3);
+    case 2: return placement_pass(st, out, cell, 2);
+    default: return placement_pass_one(st, out, cell);
+  }
+}
+
+int placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
+  PassWork w;
   PieceSet members;
   class_set(st, cell_class(st, cell), members);
   if (set_count_upto(members, 1) == 0) {
     st.iok = kNotPlaced;
-    return;
+    return w.nrej;
   }
   const FitTest fit(cell.nfi, cell.nop, known);
   PieceSet fitting;
@@ -106,77 +133,79 @@ void placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
   st.ncand = ncand;
   if (ncand == 0) {
     st.iok = kNotPlaced;
-    return;
+    return w.nrej;
   }
-  st.ncur = st.lcand[random_index(st, st.ncand)];
+  w.ncur = st.lcand[random_index(st, st.ncand)];
   for (;;) {
     for (int rot = 3; rot >= 0; --rot)
-      if (fit.fits(st.nzp[st.ncur], rot)) st.kedge = turned_side(cell.nop[1], rot);
-    st.irot = quarter_turns(st.kedge, cell.nop[1]);
-    const int slot = trial_place(st, cell);
-    remove_from_classes(st, st.ncur);
+      if (fit.fits(st.nzp[w.ncur], rot)) w.kedge = turned_side(cell.nop[1], rot);
+    assert(w.kedge != 0);  // every candidate fits in some rotation
+    st.irot = quarter_turns(w.kedge, cell.nop[1]);
+    const int slot = trial_place(st, w, cell);
+    remove_from_classes(st, w.ncur);
     const bool shortcut = cell.nempty == 0 || st.ncand == 1;
     if (shortcut || !any_dead(st, cell, slot)) {
       accept_placement(st, out, cell, !shortcut);
-      return;
+      return w.nrej;
     }
-    reject(st, cell);
-    if (st.nrej >= st.ncand) {
+    reject(st, w, cell);
+    if (w.nrej >= st.ncand) {
       st.iok = kNotPlaced;
-      return;
+      return w.nrej;
     }
     int kept = 0;
     for (int m = 1; m <= st.ncand; ++m)
-      if (!rejected(st, st.lcand[m])) st.lcand[++kept] = st.lcand[m];
+      if (!rejected(w, st.lcand[m])) st.lcand[++kept] = st.lcand[m];
     st.ncand = kept;
-    st.ncur = st.lcand[random_index(st, st.ncand)];
-    if (!(st.nrej < st.ncand)) {
+    w.ncur = st.lcand[random_index(st, st.ncand)];
+    if (!(w.nrej < st.ncand)) {
       st.iok = kNotPlaced;
-      return;
+      return w.nrej;
     }
   }
 }
 
-void placement_pass_one(State& st, Out& out, const CellToFill& cell) {
-  st.nrej = 0;
+int placement_pass_one(State& st, Out& out, const CellToFill& cell) {
+  PassWork w;
   const int cls = cell_class(st, cell);
   PieceSet members;
   class_set(st, cls, members);
   const int count = set_count(members);
   if (count == 0) {
     st.iok = kNotPlaced;
-    return;
+    return w.nrej;
   }
-  st.ncur = set_member(members, random_index(st, count));
+  w.ncur = set_member(members, random_index(st, count));
   for (;;) {
     for (int k = 1; k <= 4; ++k)
-      if (st.nzp[st.ncur][k] == cell.nfi[1]) {
-        st.kedge = k;
+      if (st.nzp[w.ncur][k] == cell.nfi[1]) {
+        w.kedge = k;
         break;
       }
-    st.irot = quarter_turns(st.kedge, cell.nop[1]);
-    const int slot = trial_place(st, cell);
-    remove_from_classes(st, st.ncur);
+    assert(w.kedge != 0);  // every member of class nfi(1) shows nfi(1)
+    st.irot = quarter_turns(w.kedge, cell.nop[1]);
+    const int slot = trial_place(st, w, cell);
+    remove_from_classes(st, w.ncur);
     const int left = class_count_now(st, cls);  // class count after the removal
     const bool shortcut = cell.nempty == 0 || left == 1;
     if (shortcut || !any_dead(st, cell, slot)) {
       accept_placement(st, out, cell, !shortcut);
-      return;
+      return w.nrej;
     }
-    reject(st, cell);
-    if (st.nrej >= left) {
+    reject(st, w, cell);
+    if (w.nrej >= left) {
       st.iok = kNotPlaced;
-      return;
+      return w.nrej;
     }
     st.ncand = 0;
     class_set(st, cls, members);
     for_each_member(members, [&](int p) {
-      if (!rejected(st, p)) st.lcand[++st.ncand] = p;
+      if (!rejected(w, p)) st.lcand[++st.ncand] = p;
     });
-    st.ncur = st.lcand[random_index(st, st.ncand)];
-    if (!(st.nrej < st.ncand)) {
+    w.ncur = st.lcand[random_index(st, st.ncand)];
+    if (!(w.nrej < st.ncand)) {
       st.iok = kNotPlaced;
-      return;
+      return w.nrej;
     }
   }
 }

@@ -9,14 +9,20 @@
 
 namespace vq {
 
+// Runs the placement pass for the number of entries: 4, 3, 2, else 1
+// (none, with iok = kNotPlaced, when every slot of the tables is in use).
+// Returns the number of pieces the pass tried and rejected.
+int dispatch_pass(State& st, Out& out, const CellToFill& cell);
+
 // The pass with 4, 3 or 2 known sides: candidates by the fit test on
 // entries 1..known, the smallest fitting rotation, give-up against the
-// candidate count.
-void placement_pass(State& st, Out& out, const CellToFill& cell, int known);
+// candidate count. Returns the number of pieces tried and rejected.
+int placement_pass(State& st, Out& out, const CellToFill& cell, int known);
 
 // The pass with one known side (an inner cell): every member of class
-// nfi(1) is a candidate, turned by its first side showing nfi(1).
-void placement_pass_one(State& st, Out& out, const CellToFill& cell);
+// nfi(1) is a candidate, turned by its first side showing nfi(1). Returns
+// the number of pieces tried and rejected.
+int placement_pass_one(State& st, Out& out, const CellToFill& cell);
 
 // Acceptance of the piece just placed in slot npl of `cell`: scarce entries
 // (only when the look-ahead ran), running score, best board and its report.

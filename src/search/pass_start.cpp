@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "search/backtrack.h"
 #include "search/constraints.h"
+#include "search/pass.h"
 
 namespace vq {
 

@@ -1,0 +1,86 @@
+// The fit test of the placement passes and the look-ahead: which pieces
+// fit a cell given the figures its known sides ask for.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/geometry.h"
+#include "base/state.h"
+#include "board/board.h"
+
+namespace vq {
+
+// The fit test for one set of entries k = 1..n, each a required figure
+// nfi[k] and the side nop[k] of the cell that faces it: a piece with sides z
+// fits in rotation rot when z[((nop[k] - 1 - rot) mod 4) + 1] = nfi[k] for
+// every entry. The piece side each entry reads is worked out once per
+// rotation; a search for a fitting rotation tries 3, 2, 1, 0.
+struct FitTest {
+  int n = 0;
+  // Entries 1..n only are set (a fit test is made at every cycle).
+  int32_t nfi[5];
+  int8_t side[4][5];  // [rot][entry]: side of the piece that faces the entry
+
+  FitTest(const int32_t* fig, const int32_t* nop, int count) : n(count) {
+    for (int k = 1; k <= n; ++k) {
+      nfi[k] = fig[k];
+      for (int rot = 0; rot < 4; ++rot) side[rot][k] = static_cast<int8_t>(turned_side(nop[k], rot));
+    }
+  }
+  bool fits(const int32_t* z, int rot) const {
+    for (int k = 1; k <= n; ++k)
+      if (z[side[rot][k]] != nfi[k]) return false;
+    return true;
+  }
+  bool fits_some_rotation(const int32_t* z) const {
+    return fits(z, 3) || fits(z, 2) || fits(z, 1) || fits(z, 0);
+  }
+  // The members of `among` that fit in some rotation. With every piece's
+  // figures in 0..kMaxFigure the pieces of one rotation are those showing
+  // each entry's figure on its side, an intersection of the sets of shows;
+  // otherwise each member is tested.
+  void fitting(const Puzzle& pz, const PieceSet among, PieceSet out) const {
+    if (!pz.figures_in_range) {
+      std::fill_n(out, kPieceWords, uint64_t{0});
+      for_each_member(among, [&](int p) {
+        if (fits_some_rotation(pz.nzp[p])) out[p >> 6] |= uint64_t{1} << (p & 63);
+      });
+      return;
+    }
+    // An entry asking for a figure no piece can show leaves no piece in any
+    // rotation.
+    for (int k = 1; k <= n; ++k)
+      if (nfi[k] < 0 || nfi[k] > kMaxFigure) {
+        std::fill_n(out, kPieceWords, uint64_t{0});
+        return;
+      }
+    // The union over the rotations of the intersections, then the members
+    // of `among` in it.
+    switch (n) {
+      case 1: union_of_rotations<1>(pz, among, out); break;
+      case 2: union_of_rotations<2>(pz, among, out); break;
+      case 3: union_of_rotations<3>(pz, among, out); break;
+      default: union_of_rotations<4>(pz, among, out); break;
+    }
+  }
+
+ private:
+  template <int N>
+  void union_of_rotations(const Puzzle& pz, const PieceSet among, PieceSet out) const {
+    const uint64_t* sets[4][N];
+    for (int rot = 0; rot < 4; ++rot)
+      for (int k = 0; k < N; ++k) sets[rot][k] = pz.shows[side[rot][k + 1]][nfi[k + 1]];
+    for (int w = 0; w < kPieceWords; ++w) {
+      uint64_t any = 0;
+      for (int rot = 0; rot < 4; ++rot) {
+        uint64_t all = sets[rot][0][w];
+        for (int k = 1; k < N; ++k) all &= sets[rot][k][w];
+        any |= all;
+      }
+      out[w] = any & among[w];
+    }
+  }
+};
+
+}  // namespace vq
