@@ -502,35 +502,31 @@ TEST(ExactCommand, UsageErrorsGiveOneLineAndTheUsage) {
   }
 }
 
-TEST(ExactCommand, BadInputNamesFileAndLine) {
+// Hints that the solver takes but a board cannot show: one warning line
+// each, the hint left out, the search run on the others. (Bad files are in
+// the table of tests/puzzle_record_test.cpp, run through every command.)
+TEST(ExactCommand, HintsABoardCannotShowAreWarnedAndLeftOut) {
   struct Case {
-    const char* file;
-    const char* text;  // replaces the file; nullptr removes it
-    const char* message;
+    const char* hints;
+    const char* warning;
+    int kept;
   };
   const Case cases[] = {
-      {"config-velquor.txt", nullptr, "velquor exact: cannot open config-velquor.txt"},
-      {"qzpieces.txt", nullptr, "velquor exact: cannot open qzpieces.txt"},
-      {"config-velquor.txt", "'t'\n1 0 0\n17 6\n", "velquor exact: config-velquor.txt: line 3: board size 17 x 6 is outside 2..16"},
-      {"config-velquor.txt", "'t'\n1 0 0\n6\n", "velquor exact: config-velquor.txt: end of file before ny"},
-      {"config-velquor.txt", "'t'\n1 x 0\n6 6\n", "velquor exact: config-velquor.txt: line 2: cannot read ncalc"},
-      {"qzpieces.txt", "0 0 1 1\n1 0 0 1\n", "velquor exact: qzpieces.txt: 2 pieces, the board has 36 cells"},
-      {"qzpieces.txt", "0 0 1 1\n1 0 q 1\n", "velquor exact: qzpieces.txt: line 2: cannot read a piece (four figures); 1 pieces, the board has 36 cells"},
-      {"qzpieces.txt", "0 0 1 1\n1 0 30 1\n", "velquor exact: qzpieces.txt: line 2: figure 30 is outside 0..29"},
-      {"qzhints.txt", "1\n1 7 1 0\n", "velquor exact: qzhints.txt: line 2: hint 1: cell (7, 1) is not on the 6 x 6 board"},
-      {"qzhints.txt", "1\n1 1 1 4\n", "velquor exact: qzhints.txt: line 2: hint 1: rotation 4 is outside 0..3"},
-      {"qzhints.txt", "2\n1 1 1 0\n1 2 1 0\n", "velquor exact: qzhints.txt: line 3: hint 2: piece 1 is already a hint"},
-      {"qzhints.txt", "2\n1 1 1 0\n2 1 1 0\n", "velquor exact: qzhints.txt: line 3: hint 2: cell (1, 1) already holds a hint"},
-      {"qzhints.txt", "1\n37 1 1 0\n", "velquor exact: qzhints.txt: line 2: hint 1: piece 37 is outside 1..36"},
-      {"qzhints.txt", "2\n1 1 1 0\n", "velquor exact: qzhints.txt: end of file before a hint piece"},
+      {"1\n1 7 1 0\n", "qzhints.txt: line 2: hint 1: cell (7, 1) is not on the 6 x 6 board", 0},
+      {"1\n1 1 1 4\n", "qzhints.txt: line 2: hint 1: rotation 4 is outside 0..3", 0},
+      {"2\n1 1 1 0\n1 2 1 0\n", "qzhints.txt: line 3: hint 2: piece 1 is already hint 1", 1},
+      {"2\n1 1 1 0\n2 1 1 0\n", "qzhints.txt: line 3: hint 2: cell (1, 1) already holds hint 1", 1},
   };
   for (const Case& c : cases) {
     FakePlatform pf;
     load(pf, "clue3");
-    if (c.text) pf.files[c.file] = c.text;
-    else pf.files.erase(c.file);
-    EXPECT_EQ(cli::exact_main(pf, {}), 1) << c.message;
-    EXPECT_EQ(pf.errors, std::string(c.message) + "\n");
+    pf.files["qzhints.txt"] = c.hints;
+    const int rc = cli::exact_main(pf, {"--all", "--limit", "1"});
+    EXPECT_TRUE(rc == 0 || rc == 3) << c.warning << ": " << rc << " " << pf.errors;
+    EXPECT_EQ(pf.errors, "velquor exact: warning: " + std::string(c.warning) + "; the hint is ignored\n");
+    EXPECT_NE(pf.written["exact.imp"].find(" hints" + std::string(11, ' ') + std::to_string(c.kept) + "\n"),
+              std::string::npos)
+        << pf.written["exact.imp"].substr(0, 400);
   }
 }
 

@@ -37,7 +37,7 @@ TEST(StartUp, CountStop) {
   EXPECT_EQ(run_program(pf), 1);
   testing::expect_matches_file(pf.listing(), "count-stop/expected-listing.txt");
   EXPECT_EQ(pf.console, "\n Searching for the puzzle   17\n\n");
-  EXPECT_EQ(pf.errors, "velquor: qzpieces.txt: 17 pieces read, the 4 x 4 board needs 16\n");
+  EXPECT_EQ(pf.errors, "velquor: qzpieces.txt: line 17: 17 pieces read, the 4 x 4 board needs 16\n");
 }
 
 // The listing and console up to the first test.

@@ -171,12 +171,12 @@ TEST(View, ErrorsExitWithOne) {
   pf.files["run/best.txt"] = "# velquor board\n3 3\n1/0 5/0 2/0\n6/0 9/0 7/0\n4/0 8/0 10/0\n";
   opt.input = "run/best.txt";
   EXPECT_EQ(tools::run_view(pf, opt), 1);
-  EXPECT_EQ(pf.errors, "velquor view: run/best.txt line 5: cell (3, 3): piece 10 is not in the piece file (1..9)\n");
+  EXPECT_EQ(pf.errors, "velquor view: run/best.txt: line 5: cell (3, 3): piece 10 is not in the piece file (1..9)\n");
 
   pf.errors.clear();
   pf.files["run/best.txt"] = "# velquor board\n4 3\n";
   EXPECT_EQ(tools::run_view(pf, opt), 1);
-  EXPECT_EQ(pf.errors, "velquor view: run/best.txt line 3: the board has 0 rows, expected 3\n");
+  EXPECT_EQ(pf.errors, "velquor view: run/best.txt: line 3: the board has 0 rows, expected 3\n");
 
   pf.errors.clear();
   pf.files["run/best.txt"] = "# velquor board\n4 1\n1/0 2/0 3/0 4/0\n";

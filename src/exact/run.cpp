@@ -115,7 +115,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     part_tag += "-of-";
     part_tag += std::to_string(so.parts);
   }
-  const std::string listing_name = in_dir(opt.dir, std::string("exact").append(part_tag).append(".imp"));
+  const std::string listing_name = path_in(opt.dir, std::string("exact").append(part_tag).append(".imp"));
   std::unique_ptr<LineSink> listing = pf.create_file(listing_name);
   if (!listing) {
     const int err = errno;
@@ -124,7 +124,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   }
   Out out(pf);
   out.open_listing(std::move(listing));
-  const std::string board_name = opt.output.empty() ? in_dir(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
+  const std::string board_name = opt.output.empty() ? path_in(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
   const int npuz = pz->nx * pz->ny;
   // With --all or --limit every solution found also goes into one file of
   // board files, each headed by its number: counting all (no limit) writes

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/stop.h"
+
 namespace vq {
 
 namespace {
@@ -168,5 +170,32 @@ ReadStatus FreeReader::read_text(std::string& v, size_t len) {
 }
 
 #undef VQ_NEXT_OR_FAIL
+
+std::string FileValues::at(int line) const { return file + ": line " + std::to_string(line) + ": "; }
+
+void FileValues::fail(ReadStatus s, const char* what) const {
+  if (s == ReadStatus::kEnd) throw InputError(file + ": end of file before " + what);
+  throw InputError(at(rd.line()) + "cannot read " + what);
+}
+
+void FileValues::get(int32_t& v, const char* what) {
+  ReadStatus s = rd.read_int(v);
+  if (s != ReadStatus::kOk) fail(s, what);
+}
+
+void FileValues::get(float& v, const char* what) {
+  ReadStatus s = rd.read_real(v);
+  if (s != ReadStatus::kOk) fail(s, what);
+}
+
+void FileValues::get(double& v, const char* what) {
+  ReadStatus s = rd.read_double(v);
+  if (s != ReadStatus::kOk) fail(s, what);
+}
+
+void FileValues::get_text(std::string& v, size_t len, const char* what) {
+  ReadStatus s = rd.read_text(v, len);
+  if (s != ReadStatus::kOk) fail(s, what);
+}
 
 }  // namespace vq

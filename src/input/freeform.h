@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vq {
 
@@ -41,6 +42,22 @@ class FreeReader {
   bool in_statement_ = false;
   bool comma_pending_ = false;  // a comma ended the previous value
   bool bad_ = false;
+};
+
+// The values of the statements of one input file, each read or refused:
+// a value that is missing or cannot be read as its type throws InputError
+// "FILE: end of file before WHAT" or "FILE: line N: cannot read WHAT".
+struct FileValues {
+  FreeReader rd;
+  std::string file;  // names the file in messages
+  FileValues(std::string_view text, std::string name) : rd(text), file(std::move(name)) {}
+  void get(int32_t& v, const char* what);
+  void get(float& v, const char* what);
+  void get(double& v, const char* what);
+  void get_text(std::string& v, size_t len, const char* what);
+  [[noreturn]] void fail(ReadStatus s, const char* what) const;
+  // "FILE: line N: " for a message about line `line`.
+  std::string at(int line) const;
 };
 
 // Syntax checks and conversions of one token; false when it cannot be read.

@@ -5,48 +5,16 @@
 #include "base/geometry.h"
 #include "base/stop.h"
 #include "input/freeform.h"
+#include "input/puzzle_record.h"
 
 namespace vq {
 
 namespace {
 
-[[noreturn]] void fail(const char* file, const FreeReader& rd, ReadStatus s, const char* what) {
-  std::string msg = std::string(file) + ": ";
-  if (s == ReadStatus::kEnd) {
-    msg += "end of file before ";
-  } else {
-    msg += "line " + std::to_string(rd.line()) + ": cannot read ";
-  }
-  msg += what;
-  throw InputError(msg);
-}
-
-// Reads one value of a statement, or fails with a message naming it.
-struct Stmt {
-  FreeReader& rd;
-  const char* file;
-  void get(int32_t& v, const char* what) {
-    ReadStatus s = rd.read_int(v);
-    if (s != ReadStatus::kOk) fail(file, rd, s, what);
-  }
-  void get(float& v, const char* what) {
-    ReadStatus s = rd.read_real(v);
-    if (s != ReadStatus::kOk) fail(file, rd, s, what);
-  }
-  void get(double& v, const char* what) {
-    ReadStatus s = rd.read_double(v);
-    if (s != ReadStatus::kOk) fail(file, rd, s, what);
-  }
-};
-
 std::string label(const char* text) {
   std::string s(text);
   s.resize(30, ' ');
   return s;
-}
-
-[[noreturn]] void refuse(const char* file, const std::string& fault) {
-  throw InputError(std::string(file) + ": " + fault);
 }
 
 // The place of a piece in the file fixes its kind: pieces 1..4 are corners
@@ -55,7 +23,7 @@ std::string label(const char* text) {
 // not fit its place gets a warning on standard error (the run goes on: it
 // only means that the piece will never match where the search puts it), at
 // most kMaxWarnings lines and then the count of the others.
-void warn_border_sides(const State& st, Platform& pf, const int32_t line[]) {
+void warn_border_sides(const State& st, Platform& pf, const PieceText& pt) {
   constexpr int kMaxWarnings = 10;
   const Config& c = st.cfg;
   int faults = 0;
@@ -80,7 +48,7 @@ void warn_border_sides(const State& st, Platform& pf, const int32_t line[]) {
     }
     if (fault.empty()) continue;
     if (++faults <= kMaxWarnings)
-      pf.error_write(std::string("velquor: warning: ") + kPieceFile + ": line " + std::to_string(line[p]) +
+      pf.error_write(std::string("velquor: warning: ") + kPieceFile + ": line " + std::to_string(pt.pieces[static_cast<size_t>(p - 1)].line) +
                      ": piece " + std::to_string(p) + " " + fault);
   }
   if (faults > kMaxWarnings)
@@ -91,50 +59,13 @@ void warn_border_sides(const State& st, Platform& pf, const int32_t line[]) {
 }  // namespace
 
 void read_configuration(State& st, Out& out, std::string_view text) {
-  Config& c = st.cfg;
-  FreeReader rd(text);
-  Stmt in{rd, kConfigFile};
-  rd.begin_statement();
-  ReadStatus s = rd.read_text(c.title, 80);
-  if (s != ReadStatus::kOk) fail(kConfigFile, rd, s, "the title");
-  rd.begin_statement();
-  in.get(c.ipuz, "ipuz");
-  in.get(c.ncalc, "ncalc");
-  in.get(c.ntol, "ntol");
-  rd.begin_statement();
-  in.get(c.nx, "nx");
-  in.get(c.ny, "ny");
-  if (c.nx > kMaxSide || c.ny > kMaxSide) {
-    out.list(FreeLine().t("  Too large size > 16").i(c.nx).i(c.ny));
-    throw RunStop{1, std::string(kConfigFile) + ": line " + std::to_string(rd.line()) + ": board size " +
-                         std::to_string(c.nx) + " x " + std::to_string(c.ny) + " is larger than 16 x 16"};
+  try {
+    st.cfg = read_configuration_text(text, kConfigFile);
+  } catch (const SizeTooLarge& e) {
+    out.list(FreeLine().t("  Too large size > 16").i(e.nx).i(e.ny));
+    throw RunStop{1, e.what()};
   }
-  if (c.nx < 2 || c.ny < 2)
-    refuse(kConfigFile, "board size " + std::to_string(c.nx) + " x " + std::to_string(c.ny) +
-                            " is too small (nx and ny must be at least 2)");
-  c.set_size(c.nx, c.ny);
-  rd.begin_statement();
-  in.get(c.cpumax, "cpumax");
-  in.get(c.maxmoves, "maxmoves");
-  in.get(c.iverb, "iverb");
-  rd.begin_statement();
-  in.get(c.pperm, "pperm");
-  in.get(c.damp, "damp");
-  rd.begin_statement();
-  in.get(c.nch, "nch");
-  in.get(c.nscar, "nscar");
-  rd.begin_statement();
-  in.get(c.nlev2, "nlev2");
-  in.get(c.xlev2, "xlev2");
-  rd.begin_statement();
-  in.get(c.nlev3, "nlev3");
-  in.get(c.xlev3, "xlev3");
-  rd.begin_statement();
-  in.get(c.limref, "limref");
-  rd.begin_statement();
-  in.get(c.ncou, "ncou");
-  in.get(c.nbi, "nbi");
-
+  Config& c = st.cfg;
   out.list(FreeLine().t(c.title));
   out.list(FreeLine().t(label(" Puzzle data and calc. type")).i(c.ipuz).i(c.ncalc));
   out.list(FreeLine().t(label(" Tolerance on error")).i(c.ntol));
@@ -156,88 +87,61 @@ void read_configuration(State& st, Out& out, std::string_view text) {
 
 void read_pieces(State& st, Out& out, std::string_view text) {
   const Config& c = st.cfg;
-  FreeReader rd(text);
-  int32_t line[kStoredPieces + 1] = {};  // line on which each piece starts
-  int32_t p = 1;
-  for (;;) {
-    rd.begin_statement();
-    int32_t v[5] = {0, 0, 0, 0, 0};
-    int first = c.ipuz == 1 ? 1 : 0;
-    bool ok = true;
-    for (int k = first; k <= 4 && ok; ++k) {
-      ok = rd.read_int(v[k]) == ReadStatus::kOk;
-      if (k == first && p <= kStoredPieces) line[p] = rd.line();
-    }
-    if (!ok) break;
-    if (p <= kStoredPieces) {
-      for (int k = 1; k <= 4; ++k) st.nzp[p][k] = v[k];
-      st.nlab[p] = c.ipuz == 1 ? p : v[0];
-    }
-    if (p == INT32_MAX) break;
-    ++p;
+  const PieceText pt = read_piece_text(text, c.ipuz);
+  for (size_t i = 0; i < pt.pieces.size(); ++i) {
+    const int p = static_cast<int>(i) + 1;
+    for (int k = 1; k <= 4; ++k) st.nzp[p][k] = pt.pieces[i].side[static_cast<size_t>(k - 1)];
+    st.nlab[p] = pt.pieces[i].label;
   }
-  st.nread = p - 1;
+  st.nread = pt.nread;
   out.both(format_lines(layouts::search_count, {st.nread}));
-  if (st.nread != c.npuz) {
-    out.list(FreeLine().t("npuz different from nx*ny").i(st.nread).i(c.npuz));
-    throw RunStop{1, std::string(kPieceFile) + ": " + std::to_string(st.nread) + " pieces read, the " +
-                         std::to_string(c.nx) + " x " + std::to_string(c.ny) + " board needs " +
-                         std::to_string(c.npuz)};
+  try {
+    check_piece_count(pt, c, kPieceFile);
+  } catch (const PieceCountError& e) {
+    out.list(FreeLine().t("npuz different from nx*ny").i(e.nread).i(e.npuz));
+    throw RunStop{1, e.what()};
   }
-  for (int q = 1; q <= c.npuz; ++q)
-    for (int k = 1; k <= 4; ++k)
-      if (st.nzp[q][k] < 0 || st.nzp[q][k] > kMaxFigure)
-        refuse(kPieceFile, "piece " + std::to_string(q) + " side " + std::to_string(k) + ": figure " +
-                               std::to_string(st.nzp[q][k]) + " is outside 0..29");
-  warn_border_sides(st, out.platform(), line);
+  check_figures(pt, kPieceFile);
+  warn_border_sides(st, out.platform(), pt);
 }
 
 void read_hints(State& st, std::string_view text) {
-  const Config& c = st.cfg;
-  FreeReader rd(text);
-  Stmt in{rd, kHintFile};
-  rd.begin_statement();
-  in.get(st.nhint, "the number of hints");
-  if (st.nhint > kMaxHints) refuse(kHintFile, std::to_string(st.nhint) + " hints announced, at most 11 are allowed");
+  const std::vector<HintEntry> hints = read_hint_text(text, st.cfg.npuz, kHintFile);
+  st.nhint = static_cast<int32_t>(hints.size());
   for (int h = 1; h <= st.nhint; ++h) {
-    rd.begin_statement();
-    in.get(st.ihp[h], "a hint piece");
-    in.get(st.ihx[h], "a hint column");
-    in.get(st.ihy[h], "a hint row");
-    in.get(st.ihr[h], "a hint rotation");
-    std::string which = "hint " + std::to_string(h) + ": ";
-    if (st.ihp[h] < 1 || st.ihp[h] > c.npuz)
-      refuse(kHintFile, which + "piece " + std::to_string(st.ihp[h]) + " is outside 1.." + std::to_string(c.npuz));
-    if (st.ihx[h] < 1 || st.ihx[h] > kMaxSide || st.ihy[h] < 1 || st.ihy[h] > kMaxSide)
-      refuse(kHintFile, which + "cell (" + std::to_string(st.ihx[h]) + ", " + std::to_string(st.ihy[h]) +
-                            ") is outside 1..16");
+    const HintEntry& e = hints[static_cast<size_t>(h - 1)];
+    st.ihp[h] = e.piece;
+    st.ihx[h] = e.col;
+    st.ihy[h] = e.row;
+    st.ihr[h] = e.rot;
   }
-  if (st.nhint < 0) st.nhint = 0;
 }
 
 void read_order(State& st, std::string_view text) {
-  FreeReader rd(text);
-  Stmt in{rd, kOrderFile};
+  FileValues in(text, kOrderFile);
+  FreeReader& rd = in.rd;
   rd.begin_statement();
   in.get(st.norder, "the number of order steps");
   if (st.norder > kMaxOrder)
-    refuse(kOrderFile, std::to_string(st.norder) + " order steps announced, at most 257 are allowed");
+    throw InputError(in.at(rd.line()) + std::to_string(st.norder) + " order steps announced, at most 257 are allowed");
   for (int i = 1; i <= st.norder; ++i) {
     int32_t step = 0;
     rd.begin_statement();
     in.get(step, "a step number");
+    const int line = rd.line();
     in.get(st.nordc[i], "the number of reference cells");
-    std::string which = "order step " + std::to_string(i) + ": ";
+    const std::string which = "order step " + std::to_string(i) + ": ";
     if (st.nordc[i] > kMaxRefs)
-      refuse(kOrderFile, which + std::to_string(st.nordc[i]) + " reference cells, at most 4 are allowed");
+      throw InputError(in.at(line) + which + std::to_string(st.nordc[i]) + " reference cells, at most 4 are allowed");
     for (int j = 1; j <= st.nordc[i]; ++j) {
       rd.begin_statement();
       in.get(st.ixord[i][j], "a reference column");
+      const int ref_line = rd.line();
       in.get(st.iyord[i][j], "a reference row");
       in.get(st.kord[i][j], "a reference side");
       if (st.ixord[i][j] < 1 || st.ixord[i][j] > kMaxSide || st.iyord[i][j] < 1 || st.iyord[i][j] > kMaxSide)
-        refuse(kOrderFile, which + "reference cell (" + std::to_string(st.ixord[i][j]) + ", " +
-                               std::to_string(st.iyord[i][j]) + ") is outside 1..16");
+        throw InputError(in.at(ref_line) + which + "reference cell (" + std::to_string(st.ixord[i][j]) + ", " +
+                         std::to_string(st.iyord[i][j]) + ") is outside 1..16");
     }
   }
 }

@@ -5,15 +5,10 @@
 #include <string_view>
 
 #include "base/state.h"
+#include "input/puzzle_record.h"
 #include "report/listing.h"
 
 namespace vq {
-
-inline constexpr const char* kConfigFile = "config-velquor.txt";
-inline constexpr const char* kPieceFile = "qzpieces.txt";
-inline constexpr const char* kHintFile = "qzhints.txt";
-inline constexpr const char* kOrderFile = "order.txt";
-inline constexpr const char* kListingFile = "kerbolta.imp";
 
 // Each throws InputError on input that cannot be used, and RunStop after
 // writing the message of an orderly stop.

@@ -1,6 +1,5 @@
 #include "tools/board_input.h"
 
-#include "input/readers.h"
 #include "report/board_file.h"
 
 namespace vq::tools {
@@ -34,12 +33,12 @@ bool is_board_file(const std::string& text) {
 }
 
 LoadedBoard load_board(Platform& pf, const std::string& path, const std::optional<std::string>& dir,
-                       int64_t node_limit) {
+                       int64_t node_limit, const std::string& who) {
   std::optional<std::string> text = pf.read_file(path);
-  if (!text) throw ToolError(path + ": cannot be read");
+  if (!text) throw ToolError(path + ": cannot open the file");
   LoadedBoard b;
   b.source = path;
-  b.puzzle = read_puzzle_data(pf, dir ? *dir : dir_of(path));
+  b.puzzle = read_puzzle_data(pf, dir ? *dir : dir_of(path), who);
   const PuzzleData& pz = b.puzzle;
   const std::string config = path_in(pz.dir, kConfigFile);
   const int npuz = pz.nx * pz.ny;
@@ -47,7 +46,7 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
   if (is_board_file(*text)) {
     std::string err;
     std::optional<BoardFile> bf = parse_board_file(*text, err);
-    if (!bf) throw ToolError(path + " " + err);
+    if (!bf) throw ToolError(path + ": " + err);
     if (bf->nx != pz.nx || bf->ny != pz.ny)
       throw ToolError(path + ": the board is " + size_text(bf->nx, bf->ny) + ", " + config + " says " +
                       size_text(pz.nx, pz.ny));
@@ -58,7 +57,7 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
       for (int col = 1; col <= b.nx; ++col) {
         const BoardCell& c = bf->at(col, row);
         if (c.piece > npuz)
-          throw ToolError(path + " line " + std::to_string(b.row_line[row - 1]) + ": cell " + cell_name(col, row) +
+          throw ToolError(path + ": line " + std::to_string(b.row_line[row - 1]) + ": cell " + cell_name(col, row) +
                           ": piece " + std::to_string(c.piece) + " is not in the piece file (1.." +
                           std::to_string(npuz) + ")");
         b.piece.push_back(c.piece);
@@ -74,14 +73,14 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
   b.final_list = parse_last_final_list(*text, path);
   const FinalList& fl = b.final_list;
   if (fl.nx != pz.nx || fl.ny != pz.ny)
-    throw ToolError(path + " line " + std::to_string(fl.line_of_row(1)) + ": the final list is a " +
+    throw ToolError(path + ": line " + std::to_string(fl.line_of_row(1)) + ": the final list is a " +
                     size_text(fl.nx, fl.ny) + " board, " + config + " says " + size_text(pz.nx, pz.ny));
-  pz.require_distinct_labels();
+  require_distinct_labels(pz);
   b.nx = fl.nx;
   b.ny = fl.ny;
   b.row_line = fl.row_line;
   b.label = fl.labels;
-  for (int l : fl.labels) b.piece.push_back(l == 0 ? 0 : pz.piece_of_label(l));
+  for (int l : fl.labels) b.piece.push_back(l == 0 ? 0 : pz.piece_of_label(l) + 1);
   b.search = best_rotations(b.nx, b.ny, b.cell_pieces(), node_limit);
   b.rotation = b.search.rotation;
   b.score = b.search.score;

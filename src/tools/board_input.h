@@ -37,9 +37,10 @@ bool is_board_file(const std::string& text);
 
 // Reads `path` (listing or board file, told apart by its first line) and the
 // puzzle files from `dir`, or from the directory of `path` when `dir` is not
-// given. Throws ToolError.
+// given. The reader's warnings go to standard error as "`who`: warning:
+// ..." lines. Throws ToolError.
 LoadedBoard load_board(Platform& pf, const std::string& path, const std::optional<std::string>& dir,
-                       int64_t node_limit = kDefaultNodeLimit);
+                       int64_t node_limit = kDefaultNodeLimit, const std::string& who = "velquor");
 
 // "(3, 2)": a cell as (column, row).
 std::string cell_name(int col, int row);

@@ -30,7 +30,7 @@ std::string plural(size_t n, const char* one, const char* many) {
 std::vector<std::string> faults(const LoadedBoard& b) {
   std::vector<std::string> out;
   const PuzzleData& pz = b.puzzle;
-  const std::string where = b.source + " line ";
+  const std::string where = b.source + ": line ";
 
   std::vector<std::string> empty;
   std::map<int, std::vector<std::string>> uses;  // piece -> cells holding it
@@ -74,12 +74,11 @@ std::vector<std::string> faults(const LoadedBoard& b) {
     out.push_back(plural(bad_border.size(), "border side does", "border sides do") + " not show 0: " +
                   some(bad_border));
 
-  for (size_t h = 0; h < pz.hints.size(); ++h) {
-    const Hint& hint = pz.hints[h];
-    if (b.piece[b.cell(hint.col, hint.row)] != hint.piece)
-      out.push_back(path_in(pz.dir, kHintFile) + ": hint " + std::to_string(h + 1) + ": piece " +
-                    std::to_string(hint.piece) + " (label " + std::to_string(pz.pieces[hint.piece - 1].label) +
-                    ") is not in cell " + cell_name(hint.col, hint.row));
+  for (const PuzzleRecord::Hint& hint : pz.hints) {
+    if (b.piece[b.cell(hint.col + 1, hint.row + 1)] != hint.piece + 1)
+      out.push_back(path_in(pz.dir, kHintFile) + ": line " + std::to_string(hint.line) + ": piece " +
+                    std::to_string(hint.piece + 1) + " (label " + std::to_string(pz.pieces[hint.piece].label) +
+                    ") is not in cell " + cell_name(hint.col + 1, hint.row + 1));
   }
   return out;
 }
@@ -90,9 +89,9 @@ int run_check(Platform& pf, const CheckOptions& opt) {
   LoadedBoard b;
   try {
     if (opt.board_file) {
-      b = load_board(pf, *opt.board_file, opt.dir, opt.node_limit);
+      b = load_board(pf, *opt.board_file, opt.dir, opt.node_limit, "velquor check");
     } else {
-      b = load_board(pf, path_in(opt.dir.value_or(""), kListingFile), opt.dir, opt.node_limit);
+      b = load_board(pf, path_in(opt.dir.value_or(""), kListingFile), opt.dir, opt.node_limit, "velquor check");
     }
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor check: ") + e.what());

@@ -56,7 +56,7 @@ int value_after(std::string_view line, std::string_view label) {
 FinalList parse_last_final_list(std::string_view text, const std::string& file) {
   const std::vector<std::string_view> lines = split_lines(text);
   const int n = static_cast<int>(lines.size());
-  auto at = [&](int i) { return file + " line " + std::to_string(i + 1) + ": "; };
+  auto at = [&](int i) { return file + ": line " + std::to_string(i + 1) + ": "; };
 
   FinalList fl;
   int head = -1;

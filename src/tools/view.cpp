@@ -139,8 +139,8 @@ std::string board_svg(const LoadedBoard& b) {
     }
 
   // Hint cells.
-  for (const Hint& h : b.puzzle.hints)
-    o << "<rect x=\"" << G::x0(h.col) + 2 << "\" y=\"" << G::y0(h.row) + 2 << "\" width=\"" << S - 4
+  for (const PuzzleRecord::Hint& h : b.puzzle.hints)
+    o << "<rect x=\"" << G::x0(h.col + 1) + 2 << "\" y=\"" << G::y0(h.row + 1) + 2 << "\" width=\"" << S - 4
       << "\" height=\"" << S - 4 << "\" fill=\"none\" stroke=\"" << kHintColour << "\" stroke-width=\"4\"/>\n";
 
   // Sides that do not fit: a red bar along the side.
@@ -170,7 +170,7 @@ std::string board_svg(const LoadedBoard& b) {
 int run_view(Platform& pf, const ViewOptions& opt) {
   const std::string input = opt.input.value_or(kListingFile);
   try {
-    LoadedBoard b = load_board(pf, input, opt.dir, opt.node_limit);
+    LoadedBoard b = load_board(pf, input, opt.dir, opt.node_limit, "velquor view");
     const std::string output = opt.output.value_or(path_in(dir_of(input), "board.svg"));
     if (!pf.replace_file(output, board_svg(b))) throw ToolError(output + ": cannot be written");
     pf.console_write("wrote " + output + ": score " + score_text(b.score) + ", " +
