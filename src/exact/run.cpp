@@ -131,7 +131,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   // each as it is found, a limit writes the solutions listed at the end.
   const bool many = so.all || so.limit > 0;
   const bool streamed = so.all && so.limit == 0;
-  const std::string solutions_name = in_dir(opt.dir, std::string("exact-solutions").append(part_tag).append(".txt"));
+  const std::string solutions_name = path_in(opt.dir, std::string("exact-solutions").append(part_tag).append(".txt"));
   std::unique_ptr<LineSink> solutions_file;
   if (streamed) {
     solutions_file = pf.create_file(solutions_name);
