@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "cli/exact_command.h"
 #include "exact/engine.h"
 #include "exact/read_input.h"
+#include "exact/run.h"
 #include "report/board_file.h"
 #include "support/fake_platform.h"
 #include "support/puzzle_files.h"
@@ -485,6 +487,69 @@ TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
   pt.wall_step = 100.0;
   EXPECT_EQ(cli::exact_main(pt, {"--order", "rows", "--time-limit", "1"}), 4);
   EXPECT_NE(pt.console.find(" No solution found (time limit reached)"), std::string::npos) << pt.console;
+}
+
+TEST(ExactCommand, BestFileKeepsTheBetterBoardOfAnEarlierRun) {
+  FakePlatform pf;
+  load(pf, "em_7_4_9");
+  ASSERT_EQ(cli::exact_main(pf, {"--best", "deep.txt"}), 0) << pf.errors;
+  const std::string solved = pf.written["deep.txt"];
+  std::string err;
+  auto full = parse_board_file(solved, err);
+  ASSERT_TRUE(full) << err;
+  EXPECT_EQ(full->fingerprint.size(), 16u);
+  const int replaced = pf.replacements["deep.txt"];
+  // A second run finds nothing better: the file stays and the run says so.
+  pf.files["deep.txt"] = solved;
+  pf.console.clear();
+  ASSERT_EQ(cli::exact_main(pf, {"--best", "deep.txt"}), 0) << pf.errors;
+  EXPECT_EQ(pf.replacements["deep.txt"], replaced);
+  EXPECT_NE(pf.console.find(" deep.txt holds a board of this puzzle with " + std::to_string(full->matched) + " / " +
+                            std::to_string(full->total) + " matched sides from an earlier run"),
+            std::string::npos)
+      << pf.console;
+  // A worse board of the same puzzle (the first row only) is replaced.
+  BoardFile part = *full;
+  for (size_t i = static_cast<size_t>(part.nx); i < part.cells.size(); ++i) part.cells[i] = BoardCell{};
+  Puzzle pz = read_back(pf);
+  BoardPuzzle bp = board_puzzle(pz);
+  pf.files["deep.txt"] = format_board_file(part, board_matched_sides(bp, part), bp.shared_sides());
+  ASSERT_EQ(cli::exact_main(pf, {"--best", "deep.txt"}), 0) << pf.errors;
+  EXPECT_GT(pf.replacements["deep.txt"], replaced);
+  EXPECT_EQ(pf.written["deep.txt"], solved);
+}
+
+TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string unwritable, files_text, error;
+    int status;
+  };
+  const Case cases[] = {
+      {{"-o", "ro/b.txt"}, "ro/b.txt", "", "velquor exact: cannot write the board file b.txt in ro: Permission denied", 1},
+      {{}, "exact.imp", "", "velquor exact: cannot create the listing exact.imp in the current directory: Permission denied", 1},
+      {{"--best", "ro/b.txt"}, "ro/b.txt", "", "velquor exact: cannot write the best board b.txt in ro: Permission denied", 1},
+      {{"--best", "notes.txt"}, "", "my notes\n",
+       "velquor exact: notes.txt is not a board file (its first line is not \"# velquor board\"); --force-best replaces it",
+       1},
+      {{"--best", "notes.txt", "--force-best"}, "", "my notes\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    load(pf, "clue3");
+    if (!c.unwritable.empty()) pf.unwritable[c.unwritable] = EACCES;
+    if (!c.files_text.empty()) pf.files["notes.txt"] = c.files_text;
+    EXPECT_EQ(cli::exact_main(pf, c.args), c.status) << c.error;
+    if (c.status == 0) {
+      EXPECT_EQ(pf.errors, "");
+      EXPECT_EQ(pf.written["notes.txt"].rfind("# velquor board\n", 0), 0u);
+      continue;
+    }
+    EXPECT_EQ(pf.errors, c.error + "\n");
+    // Nothing written, nothing searched.
+    EXPECT_TRUE(pf.written.empty()) << c.error;
+    EXPECT_EQ(pf.console, "");
+  }
 }
 
 TEST(ExactCommand, UsageErrorsGiveOneLineAndTheUsage) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vq {
 
@@ -59,6 +60,21 @@ class Platform {
   virtual bool status_write(std::string_view text) {
     (void)text;
     return false;
+  }
+  // Whether the file `name` can be created or replaced: 0 when it can (its
+  // directory takes a new file and the name is not a directory), otherwise
+  // the errno value of the reason (EACCES, EROFS, ENOENT, ...). Leaves
+  // nothing behind. The default answers that every file can be written.
+  virtual int write_problem(const std::string& name) {
+    (void)name;
+    return 0;
+  }
+  // The names of the entries of directory `dir` ("" = the current one), in
+  // no particular order; nothing when `dir` is not a directory that can be
+  // read. The default knows no directory.
+  virtual std::optional<std::vector<std::string>> list_directory(const std::string& dir) {
+    (void)dir;
+    return std::nullopt;
   }
 };
 

@@ -82,8 +82,12 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->add_option("-o,--output", s->run.output, "Board file of the first solution (default exact-board.txt in DIR)")
       ->type_name("FILE");
   sub->add_option("--best", s->run.best,
-                  "Keep the deepest partial board found so far in FILE (a board file, replaced atomically)")
+                  "Keep the deepest partial board found so far in FILE (a board file, replaced atomically). A board "
+                  "of this puzzle that FILE holds from an earlier run is replaced only by a better one; a FILE that "
+                  "holds no board of this puzzle is refused (exit 1)")
       ->type_name("FILE");
+  sub->add_flag("--force-best", s->run.force_best,
+                "Replace a --best FILE that is not a board file or holds a board of another puzzle");
   sub->add_flag("--any", s->run.search.any,
                 "With several threads, stop at the first solution(s) any thread finds; otherwise the solutions "
                 "reported are the first in the order of a one-thread search, the same for every number of threads");

@@ -88,15 +88,30 @@ std::vector<std::string> final_list_lines(const Puzzle& pz, const Cells& b) {
   return out;
 }
 
-std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments) {
+BoardFile board_file_of(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments, int& matched) {
   BoardFile f;
   f.nx = pz.nx;
   f.ny = pz.ny;
   for (const auto& c : b) f.cells.push_back(BoardCell{c.piece + 1, c.piece < 0 ? 0 : c.rot});
   f.comments = comments;
-  int matched = 0, total = 0;
+  int total = 0;
   count_edges(pz, b, matched, total);
-  return format_board_file(f, matched, total);
+  return f;
+}
+
+BoardPuzzle board_puzzle(const Puzzle& pz) {
+  BoardPuzzle bp;
+  bp.nx = pz.nx;
+  bp.ny = pz.ny;
+  bp.sides = pz.sides;
+  return bp;
+}
+
+std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments) {
+  int matched = 0;
+  BoardFile f = board_file_of(pz, b, comments, matched);
+  f.fingerprint = puzzle_fingerprint(board_puzzle(pz));
+  return format_board_file(f, matched, pz.nx * 2 * pz.ny - pz.nx - pz.ny);
 }
 
 int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& interrupted) {
@@ -116,6 +131,25 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     part_tag += std::to_string(so.parts);
   }
   const std::string listing_name = path_in(opt.dir, std::string("exact").append(part_tag).append(".imp"));
+  const std::string board_name = opt.output.empty() ? path_in(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
+  const std::string solutions_name = path_in(opt.dir, std::string("exact-solutions").append(part_tag).append(".txt"));
+  // Every output is checked before anything is written or searched.
+  std::vector<std::pair<std::string, const char*>> outputs = {{listing_name, "cannot create the listing"},
+                                                              {board_name, "cannot write the board file"}};
+  if (so.all || so.limit > 0) outputs.emplace_back(solutions_name, "cannot create the solution file");
+  for (const auto& [name, what] : outputs)
+    if (const int err = pf.write_problem(name); err != 0) {
+      pf.error_write("velquor exact: " + file_fault(what, pf.file_path(name), err));
+      return kExitBadInput;
+    }
+  std::unique_ptr<BestKeeper> keeper;
+  if (!opt.best.empty()) {
+    keeper = std::make_unique<BestKeeper>(pf, opt.best, opt.force_best);
+    if (const std::string refusal = keeper->open(board_puzzle(*pz)); !refusal.empty()) {
+      pf.error_write("velquor exact: " + refusal);
+      return kExitBadInput;
+    }
+  }
   std::unique_ptr<LineSink> listing = pf.create_file(listing_name);
   if (!listing) {
     const int err = errno;
@@ -124,14 +158,12 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   }
   Out out(pf);
   out.open_listing(std::move(listing));
-  const std::string board_name = opt.output.empty() ? path_in(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
   const int npuz = pz->nx * pz->ny;
   // With --all or --limit every solution found also goes into one file of
   // board files, each headed by its number: counting all (no limit) writes
   // each as it is found, a limit writes the solutions listed at the end.
   const bool many = so.all || so.limit > 0;
   const bool streamed = so.all && so.limit == 0;
-  const std::string solutions_name = path_in(opt.dir, std::string("exact-solutions").append(part_tag).append(".txt"));
   std::unique_ptr<LineSink> solutions_file;
   if (streamed) {
     solutions_file = pf.create_file(solutions_name);
@@ -183,17 +215,21 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     double last_status = -1.0;
     uint64_t saved_version = 0;
     bool stopped_by_time = false, stopped_by_signal = false;
+    // A board file that cannot be written ends the search (exit 1).
     auto save_best = [&](const Cells& b) {
-      if (opt.best.empty()) return;
-      if (!pf.replace_file(opt.best, board_file_text(*pz, b, {"deepest partial board of the exact search"})))
-        pf.error_write("velquor exact: cannot write " + opt.best);
+      if (!keeper) return true;
+      int matched = 0;
+      BoardFile f = board_file_of(*pz, b, {"deepest partial board of the exact search"}, matched);
+      return keeper->offer(std::move(f), matched) != BestKeeper::Offer::kFailed;
     };
+    if (keeper && !keeper->note().empty()) out.both(" " + keeper->note());
     Monitor monitor = [&](const Progress& p) {
       double now = pf.wall_seconds() - t0;
       {
         std::lock_guard<std::mutex> g(solutions_mu);
         if (solutions_failed) return false;
       }
+      if (keeper && keeper->failed()) return false;
       if (interrupted && interrupted()) {
         stopped_by_signal = true;
         return false;
@@ -209,7 +245,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
                         std::to_string(p.deepest) + "/" + std::to_string(npuz) + "  " + fixed(now, 1) + " s");
         if (p.deepest_version != saved_version) {
           saved_version = p.deepest_version;
-          save_best(search.deepest_board());
+          if (!save_best(search.deepest_board())) return false;
         }
       }
       return true;
@@ -218,7 +254,12 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     Result res = search.run(monitor);
     const double elapsed = pf.wall_seconds() - t0;
     pf.status_write("");
-    save_best(res.deepest_board);
+    if (!save_best(res.deepest_board)) {
+      pf.error_write("velquor exact: " + keeper->error());
+      out.both(" Search ended: " + keeper->error());
+      out.close_listing();
+      return kExitBadInput;
+    }
 
     if (so.order == Order::kAuto) out.list(std::string(" Cell order used: ") + order_name(search.order_used()));
     if (res.symmetry_broken)
@@ -234,7 +275,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     if (!res.recorded.empty()) {
       std::vector<std::string> comments = {"exact search, first solution"};
       if (!pf.replace_file(board_name, board_file_text(*pz, res.recorded.front(), comments))) {
-        pf.error_write("velquor exact: cannot write " + board_name);
+        const int err = errno;
+        pf.error_write("velquor exact: " + file_fault("cannot write the board file", pf.file_path(board_name), err));
         out.close_listing();
         return kExitBadInput;
       }

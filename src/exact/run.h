@@ -7,6 +7,7 @@
 
 #include "exact/engine.h"
 #include "base/platform.h"
+#include "report/best_keeper.h"
 
 namespace vq::exact {
 
@@ -23,7 +24,8 @@ inline constexpr int kExitStopped = 4;     // stopped (time limit, interruption)
 struct RunOptions {
   std::string dir;          // where the input files are and exact.imp and the default board file go
   std::string output;       // board file of the first solution ("": exact-board.txt in `dir`)
-  std::string best;         // keeps the deepest partial board ("": none)
+  std::string best;         // keeps the best partial board ("": none), see report/best_keeper.h
+  bool force_best = false;  // replace a --best file that holds no board of this puzzle
   double time_limit = 0.0;  // seconds of elapsed time, 0: none
   Options search;
 };
@@ -35,7 +37,14 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
 // The final-list block of a board, by piece labels (the listing's layout).
 std::vector<std::string> final_list_lines(const Puzzle& pz, const Cells& b);
 
-// The board file text of a board.
+// The board file of a board (size and cells, `comments` after the headers)
+// and its matched shared sides.
+BoardFile board_file_of(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments, int& matched);
+
+// The board file text of a board, with the fingerprint of the puzzle.
 std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<std::string>& comments);
+
+// The pieces as board files number them.
+BoardPuzzle board_puzzle(const Puzzle& pz);
 
 }  // namespace vq::exact

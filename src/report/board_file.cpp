@@ -40,6 +40,7 @@ std::string format_board_file(const BoardFile& b, int matched, int total) {
   o << "# velquor board\n";
   o << "# size " << b.nx << " x " << b.ny << "\n";
   o << "# score " << matched << " / " << total << "\n";
+  if (!b.fingerprint.empty()) o << "# puzzle " << b.fingerprint << "\n";
   for (const std::string& c : b.comments) o << "# " << c << "\n";
   o << b.nx << " " << b.ny << "\n";
   for (int row = 1; row <= b.ny; ++row) {
@@ -84,6 +85,8 @@ std::optional<BoardFile> parse_board_file(std::string_view text, std::string& er
         } else {
           b.comments.emplace_back(c);
         }
+      } else if (c.rfind("puzzle ", 0) == 0 && split_blanks(c.substr(7)).size() == 1) {
+        b.fingerprint = std::string(split_blanks(c.substr(7))[0]);
       } else {
         b.comments.emplace_back(c);
       }

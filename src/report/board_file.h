@@ -4,6 +4,7 @@
 //   # velquor board
 //   # size 4 x 4
 //   # score 22 / 24
+//   # puzzle 3f2a91c07d5e8b64  (fingerprint of the pieces, see best_keeper.h)
 //   # <any further comment lines: seed, test, options, ...>
 //   4 4
 //   1/0 5/1 6/1 2/1
@@ -32,6 +33,7 @@ struct BoardFile {
   std::vector<BoardCell> cells;       // row-major, cells[(row - 1) * nx + (col - 1)]
   std::vector<std::string> comments;  // header comment lines after size and score, without "# "
   int matched = -1, total = -1;       // from the score comment when present
+  std::string fingerprint;            // from the "puzzle" comment; empty in files written without one
   std::vector<int> row_line;          // when parsed: the line of the text that holds each grid row
 
   const BoardCell& at(int col, int row) const { return cells[(row - 1) * nx + (col - 1)]; }
@@ -39,7 +41,8 @@ struct BoardFile {
 };
 
 // The text of a board file: magic, size and score comments (score given as
-// matched / total shared sides), the extra comments, then the grid.
+// matched / total shared sides), the puzzle fingerprint when there is one,
+// the extra comments, then the grid.
 std::string format_board_file(const BoardFile& b, int matched, int total);
 
 // Parses a board file. On failure returns nothing and sets `error` to a

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -150,19 +152,61 @@ bool SystemPlatform::replace_file(const std::string& name, std::string_view cont
     ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      const int err = errno;
       ::close(fd);
       ::unlink(tmp.c_str());
+      errno = err;
       return false;
     }
     done += static_cast<size_t>(n);
   }
   bool ok = ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(tmp.c_str(), name.c_str()) != 0) {
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(tmp.c_str(), name.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
     ::unlink(tmp.c_str());
+    errno = err;
     return false;
   }
   return true;
+}
+
+// A file can be written when the name is not a directory and its directory
+// takes a new file: a probe named like the temporary file of replace_file is
+// created there and removed at once.
+int SystemPlatform::write_problem(const std::string& name) {
+  if (name.empty()) return ENOENT;
+  struct stat sb {};
+  if (stat(name.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) return EISDIR;
+  const std::string probe = name + ".tmp." + std::to_string(static_cast<long>(getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    // EEXIST: a temporary file of this process is there, so the directory
+    // takes files.
+    return errno == EEXIST ? 0 : errno;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return 0;
+}
+
+std::optional<std::vector<std::string>> SystemPlatform::list_directory(const std::string& dir) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  ::closedir(d);
+  return names;
 }
 
 }  // namespace vq

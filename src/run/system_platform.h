@@ -21,6 +21,8 @@ class SystemPlatform : public Platform {
   std::optional<std::string> read_file(const std::string& name) override;
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override;
+  int write_problem(const std::string& name) override;
+  std::optional<std::vector<std::string>> list_directory(const std::string& dir) override;
 };
 
 }  // namespace vq

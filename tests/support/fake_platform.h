@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,8 @@ class FakePlatform : public Platform {
   }
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override {
-    if (fail_listing) {
-      errno = EACCES;
+    if (fail_listing || unwritable.count(name) > 0) {
+      errno = fail_listing ? EACCES : unwritable[name];
       return false;
     }
     written[name] = std::string(contents);
@@ -68,6 +69,18 @@ class FakePlatform : public Platform {
     status.emplace_back(text);
     return status_terminal;
   }
+
+  // Files that cannot be created or replaced, with the errno value that
+  // write_problem() and a failed write give.
+  std::map<std::string, int> unwritable;
+  int write_problem(const std::string& name) override {
+    auto it = unwritable.find(name);
+    return it == unwritable.end() ? 0 : it->second;
+  }
+  // A directory holds the files of `files` and `written` under it; those
+  // of `dirs` exist also when empty.
+  std::set<std::string> dirs;
+  std::optional<std::vector<std::string>> list_directory(const std::string& dir) override;
 
   const std::string& listing() { return written["kerbolta.imp"]; }
 };
