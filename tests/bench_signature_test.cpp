@@ -1,7 +1,8 @@
-// The runs of `velquor bench` keep their output: each run's hash (its
+// The runs of `velquor bench` keep their output: each whole run's hash (its
 // listing and console lines without the CPU seconds, its cycles and moves)
-// equals the value committed in tests/data/bench_signature.txt, and so does
-// the signature printed last by `velquor bench`. A change that alters the
+// and each exact search's hash (its node and solution counts and first
+// solution) equals the value committed in tests/data/bench_signature.txt,
+// and so does the signature printed last by `velquor bench`. A change that alters the
 // behaviour on purpose updates the file in the same commit.
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 namespace vq::bench {
 // Test names show the run's name rather than its bytes.
 void PrintTo(const BenchRun& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ExactRun& r, std::ostream* os) { *os << r.name; }
 }  // namespace vq::bench
 
 namespace vq {
@@ -65,10 +67,30 @@ INSTANTIATE_TEST_SUITE_P(Runs, BenchRunHash, ::testing::ValuesIn(bench::bench_ru
                            return n;
                          });
 
+std::string test_name(std::string n) {
+  for (char& ch : n)
+    if (ch == '-') ch = '_';
+  return n;
+}
+
+class ExactRunHash : public ::testing::TestWithParam<bench::ExactRun> {};
+
+TEST_P(ExactRunHash, EqualsTheCommittedValue) {
+  const Committed c = read_committed();
+  const bench::ExactResult r = bench::run_exact(GetParam());
+  EXPECT_EQ(r.error, "");
+  ASSERT_EQ(c.hash.count(r.name), 1u) << r.name << " is missing in bench_signature.txt";
+  EXPECT_EQ(r.hash, c.hash.at(r.name)) << r.name << ": " << r.nodes << " nodes, " << r.solutions << " solutions";
+}
+
+INSTANTIATE_TEST_SUITE_P(Exact, ExactRunHash, ::testing::ValuesIn(bench::exact_runs()),
+                         [](const ::testing::TestParamInfo<bench::ExactRun>& i) { return test_name(i.param.name); });
+
 TEST(BenchSignature, CommittedRunsGiveTheCommittedSignature) {
   const Committed c = read_committed();
   std::vector<std::string> names;
   for (const bench::BenchRun& r : bench::bench_runs()) names.push_back(r.name);
+  for (const bench::ExactRun& r : bench::exact_runs()) names.push_back(r.name);
   EXPECT_EQ(c.names, names) << "bench_signature.txt must list the runs of velquor bench in order";
   std::vector<uint64_t> hashes;
   for (const std::string& n : c.names) hashes.push_back(c.hash.at(n));

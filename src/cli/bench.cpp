@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "exact/engine.h"
+#include "exact/read_input.h"
 #include "run/driver.h"
 
 namespace vq::bench {
@@ -116,6 +118,37 @@ RunResult run_one(const BenchRun& run) {
   r.hash = fnv1a("listing " + std::to_string(pf.listing.h) + " console " + std::to_string(pf.console.h) +
                  " status " + std::to_string(r.status) + " cycles " + count_text(r.placement.work) +
                  " moves " + count_text(r.annealing.work + r.kicks.work));
+  return r;
+}
+
+const std::vector<ExactRun>& exact_runs() {
+  static const std::vector<ExactRun> runs = {
+      {"exact9-first", "exact9", false, "9 x 9 em_9_3_5 shuffled, to the first solution"},
+      {"later5-all", "later5", true, "5 x 5 puzzle of later5, every solution"},
+  };
+  return runs;
+}
+
+ExactResult run_exact(const ExactRun& run) {
+  ExactResult r;
+  r.name = run.name;
+  BenchRun files{run.name, run.dir, LocalTime{}, 0.0, run.about};
+  BenchPlatform pf(files);
+  std::optional<exact::Puzzle> pz = exact::read_puzzle(pf, "", r.error);
+  if (!pz) return r;
+  exact::Options opt;
+  opt.all = run.all;
+  exact::Search search(*pz, opt);
+  const double t0 = pf.wall_seconds();
+  const exact::Result res = search.run();
+  r.seconds = pf.wall_seconds() - t0;
+  r.nodes = res.nodes;
+  r.solutions = res.solutions;
+  std::string text = "nodes " + std::to_string(r.nodes) + " solutions " + std::to_string(r.solutions) + " first";
+  if (!res.recorded.empty())
+    for (const exact::Placement& p : res.recorded.front())
+      text.append(" ").append(std::to_string(p.piece)).append("/").append(std::to_string(p.rot));
+  r.hash = fnv1a(text);
   return r;
 }
 

@@ -4,8 +4,10 @@
 // that it ends at the same test on every machine. Every listing and console
 // line of a run, except the CPU-seconds figures, goes into a 64-bit FNV-1a
 // hash together with the run's counts of placement cycles and later-phase
-// moves; the hashes of all runs give the signature. A change that keeps the
-// behaviour keeps the signature.
+// moves. Beside them, fixed searches of the exact engine on built-in
+// puzzles: their node and solution counts and first solution are hashed
+// the same way. The hashes of all runs, whole runs first, give the
+// signature. A change that keeps the behaviour keeps the signature.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,31 @@ struct RunResult {
 
 // Runs one of bench_runs().
 RunResult run_one(const BenchRun& run);
+
+// One fixed search of the exact engine: the puzzle (a directory of
+// bench/data) and what is searched for.
+struct ExactRun {
+  const char* name;
+  const char* dir;
+  bool all;  // count every solution (otherwise: to the first solution)
+  const char* about;
+};
+
+// The exact searches, in the order in which they are run and hashed, after
+// the whole runs.
+const std::vector<ExactRun>& exact_runs();
+
+struct ExactResult {
+  std::string name;
+  std::string error;   // the puzzle could not be read (then nothing else is set)
+  uint64_t nodes = 0;
+  uint64_t solutions = 0;
+  double seconds = 0;
+  uint64_t hash = 0;   // nodes, solutions and the first solution's placements
+};
+
+// Runs one of exact_runs() on one thread.
+ExactResult run_exact(const ExactRun& run);
 
 // The signature of the runs' hashes, in order.
 uint64_t signature(const std::vector<uint64_t>& run_hashes);

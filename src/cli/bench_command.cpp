@@ -7,9 +7,6 @@
 
 #include "cli/bench.h"
 #include "cli/cli.h"
-#include "exact/engine.h"
-#include "exact/read_input.h"
-#include "run/system_platform.h"
 
 namespace vq::cli {
 
@@ -35,38 +32,6 @@ void phase_line(const char* name, const char* unit, const bench::PhaseWork& w) {
 void add(bench::PhaseWork& to, const bench::PhaseWork& w) {
   to.work += w.work;
   to.seconds += w.seconds;
-}
-
-// Serves the built-in files of one puzzle directory; nothing else.
-class BuiltInFiles : public SystemPlatform {
- public:
-  explicit BuiltInFiles(std::string dir) : dir_(std::move(dir)) {}
-  std::optional<std::string> read_file(const std::string& name) override {
-    std::string_view text = bench::bench_file(dir_ + "/" + name);
-    if (text.empty()) return std::nullopt;
-    return std::string(text);
-  }
-
- private:
-  std::string dir_;
-};
-
-// The exact search to its first solution on `exact9`, one thread. Not part
-// of the signature: only its node count and rate are shown.
-void exact_line() {
-  BuiltInFiles pf("exact9");
-  std::string error;
-  std::optional<exact::Puzzle> pz = exact::read_puzzle(pf, "", error);
-  if (!pz) {
-    std::printf("exact: %s\n", error.c_str());
-    return;
-  }
-  exact::Search search(*pz, exact::Options{});
-  const double t0 = pf.wall_seconds();
-  const exact::Result r = search.run();
-  const double s = pf.wall_seconds() - t0;
-  std::printf("exact: em_9_3_5 shuffled, first solution, 1 thread: %llu nodes in %.3f s  %s\n",
-              static_cast<unsigned long long>(r.nodes), s, rate(static_cast<double>(r.nodes), s).c_str());
 }
 
 int run_bench() {
@@ -98,7 +63,20 @@ int run_bench() {
   phase_line("completion", "boards", completion);
   phase_line("annealing", "moves", annealing);
   phase_line("kicks", "moves", kicks);
-  exact_line();
+  for (const bench::ExactRun& run : bench::exact_runs()) {
+    const bench::ExactResult r = bench::run_exact(run);
+    if (!r.error.empty()) {
+      std::printf("%s: %s\n", r.name.c_str(), r.error.c_str());
+      return 1;
+    }
+    hashes.push_back(r.hash);
+    std::printf("%s: exact search, %s, 1 thread\n", r.name.c_str(), run.about);
+    std::printf("  %llu nodes, %llu solutions in %.3f s  %s\n", static_cast<unsigned long long>(r.nodes),
+                static_cast<unsigned long long>(r.solutions), r.seconds,
+                rate(static_cast<double>(r.nodes), r.seconds).c_str());
+    std::printf("  hash %llu\n", static_cast<unsigned long long>(r.hash));
+    std::fflush(stdout);
+  }
   std::printf("signature: %llu\n", static_cast<unsigned long long>(bench::signature(hashes)));
   return 0;
 }
