@@ -6,21 +6,21 @@
 #include <sstream>
 #include <string>
 
+#include "base/memory_platform.h"
 #include "base/random.h"
 #include "input/readers.h"
 
 namespace vq::bench {
 
-class QuietPlatform : public Platform {
- public:
-  LocalTime local_time() override { return LocalTime{2026, 12, 18, 10, 0, 0}; }
-  double cpu_seconds() override { return 0.0; }
-  void console_write(std::string_view) override {}
-  void console_read_line() override {}
-  void error_write(std::string_view) override {}
-  std::optional<std::string> read_file(const std::string&) override { return std::nullopt; }
-  std::unique_ptr<LineSink> create_file(const std::string&) override { return nullptr; }
-  bool replace_file(const std::string&, std::string_view) override { return false; }
+// The in-memory platform at a fixed time of day, its output dropped.
+struct QuietPlatform : MemoryPlatform {
+  QuietPlatform() {
+    now = LocalTime{2026, 12, 18, 10, 0, 0};
+    cpu_step = 0.0;
+    on_console = [](std::string_view) {};
+    on_error = [](std::string_view) {};
+    on_file_line = [](const std::string&, std::string_view) {};
+  }
 };
 
 inline std::string read_b16(const std::string& name) {

@@ -4,12 +4,20 @@
 //   velquor_profile kicks MOVES       one kick phase (ncalc 1) of that puzzle
 //   velquor_profile anneal TESTS      completion and annealing phase of that puzzle
 //                                     cut to 2,000,000 moves per test
-//   velquor_profile run DIR [H M S]   a whole run in DIR at a fixed time of day
+//   velquor_profile run DIR [H M S [STEP]]
+//                                     a whole run in DIR at a fixed time of day,
+//                                     the CPU clock moving on by STEP seconds
+//                                     (default 0.001) at every reading
 // Each prints the work done (cycles or moves), the CPU seconds, and for a
-// whole run a hash of the listing and of the console.
+// whole run the hash of its listing, console and counts that `velquor bench`
+// prints for its runs (run/hashed_run.h): a bench run's directory, time and
+// step give the bench's hash.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "base/random.h"
@@ -19,76 +27,47 @@
 #include "phases/completion.h"
 #include "phases/kicks.h"
 #include "run/driver.h"
+#include "run/hashed_run.h"
 #include "run/run_test.h"
 
 namespace {
 
 double cpu_now() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-uint64_t fnv(uint64_t h, std::string_view s) {
-  for (unsigned char ch : s) h = (h ^ ch) * 1099511628211ull;
-  return (h ^ '\n') * 1099511628211ull;
-}
-
-// Reads the input files from a directory; hashes what is written.
-class DirPlatform : public vq::Platform {
- public:
-  DirPlatform(std::string dir, vq::LocalTime t) : dir_(std::move(dir)), t_(t) {}
-  uint64_t listing = 1469598103934665603ull, console = 1469598103934665603ull;
-
-  vq::LocalTime local_time() override { return t_; }
-  double cpu_seconds() override { return cpu_ += 0.001; }  // 1 ms per reading
-  void console_write(std::string_view l) override { console = fnv(console, l); }
-  void console_read_line() override {}
-  void error_write(std::string_view l) override { std::fprintf(stderr, "%.*s\n", int(l.size()), l.data()); }
-  std::optional<std::string> read_file(const std::string& name) override {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    if (!in) return std::nullopt;
+// The input files of a puzzle directory, by name.
+std::map<std::string, std::string> files_in(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"config-velquor.txt", "qzpieces.txt", "qzhints.txt", "order.txt"}) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    if (!in) continue;
     std::ostringstream ss;
     ss << in.rdbuf();
-    return ss.str();
+    files[name] = ss.str();
   }
-  std::unique_ptr<vq::LineSink> create_file(const std::string&) override {
-    struct Sink : vq::LineSink {
-      uint64_t& h;
-      explicit Sink(uint64_t& t) : h(t) {}
-      bool write(std::string_view l) override {
-        h = fnv(h, l);
-        return true;
-      }
-      bool close() override { return true; }
-    };
-    return std::make_unique<Sink>(listing);
-  }
-  bool replace_file(const std::string&, std::string_view) override { return true; }
-
- private:
-  std::string dir_;
-  vq::LocalTime t_;
-  double cpu_ = 0.0;
-};
+  return files;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: velquor_profile placement|kicks|anneal COUNT | run DIR [H M S]\n");
+    std::fprintf(stderr, "usage: velquor_profile placement|kicks|anneal COUNT | run DIR [H M S [STEP]]\n");
     return 2;
   }
   const std::string mode = argv[1];
   if (mode == "run") {
     vq::LocalTime t{2026, 12, 18, 10, 0, 0};
+    double cpu_step = 0.001;
     if (argc >= 6) {
       t.hour = std::atoi(argv[3]);
       t.minute = std::atoi(argv[4]);
       t.second = std::atoi(argv[5]);
     }
-    DirPlatform pf(argv[2], t);
+    if (argc >= 7) cpu_step = std::atof(argv[6]);
     double c0 = cpu_now();
-    int status = vq::run_program(pf);
-    std::printf("status %d listing %016llx console %016llx cpu %.3f s\n", status,
-                static_cast<unsigned long long>(pf.listing), static_cast<unsigned long long>(pf.console),
-                cpu_now() - c0);
+    const vq::HashedRun r = vq::run_hashed(files_in(argv[2]), t, cpu_step);
+    std::printf("status %d, %d tests, hash %llu over %llu lines, cpu %.3f s\n", r.status, r.tests,
+                static_cast<unsigned long long>(r.hash), static_cast<unsigned long long>(r.lines), cpu_now() - c0);
     return 0;
   }
 

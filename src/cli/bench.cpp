@@ -1,87 +1,26 @@
 #include "cli/bench.h"
 
-#include <chrono>
+#include <map>
 #include <string>
 
 #include "exact/engine.h"
 #include "exact/read_input.h"
-#include "run/driver.h"
+#include "base/memory_platform.h"
+#include "run/hashed_run.h"
 
 namespace vq::bench {
 
 namespace {
 
-// Lines that show CPU seconds depend on the machine; they are left out.
-bool shows_cpu_seconds(std::string_view line) {
-  return line.find("Total CPU time elapsed in seconds") != std::string_view::npos;
+// The input files of a built-in puzzle directory, by name.
+std::map<std::string, std::string> built_in_files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const char* name : {"config-velquor.txt", "qzpieces.txt", "qzhints.txt", "order.txt"}) {
+    std::string_view text = bench_file(dir + "/" + name);
+    if (!text.empty()) files[name] = std::string(text);
+  }
+  return files;
 }
-
-// Hash of a stream of lines, each fed with its line end.
-struct LineHash {
-  uint64_t h = kFnvBasis;
-  uint64_t lines = 0;
-  void add(std::string_view line) {
-    if (shows_cpu_seconds(line)) return;
-    h = fnv1a(line, h);
-    h = fnv1a("\n", h);
-    ++lines;
-  }
-};
-
-class HashSink : public LineSink {
- public:
-  explicit HashSink(LineHash& target) : target_(target) {}
-  bool write(std::string_view line) override {
-    target_.add(line);
-    return true;
-  }
-  bool close() override { return true; }
-
- private:
-  LineHash& target_;
-};
-
-// The whole program in memory: input files from the built-in data, listing
-// and console hashed line by line, a fixed time of day, a CPU clock that
-// moves on by a fixed step at every reading, and a steady wall clock for
-// the phase times.
-class BenchPlatform : public Platform {
- public:
-  BenchPlatform(const BenchRun& run) : run_(run) {}
-  LineHash listing, console;
-  std::string last_console;
-
-  LocalTime local_time() override { return run_.time; }
-  double cpu_seconds() override {
-    double v = cpu_;
-    cpu_ += run_.cpu_step;
-    return v;
-  }
-  void console_write(std::string_view line) override {
-    console.add(line);
-    last_console = std::string(line);
-  }
-  void console_read_line() override {}
-  void error_write(std::string_view line) override { console.add(line); }
-  std::optional<std::string> read_file(const std::string& name) override {
-    std::string_view text = bench_file(std::string(run_.dir) + "/" + name);
-    if (text.empty()) return std::nullopt;
-    return std::string(text);
-  }
-  std::unique_ptr<LineSink> create_file(const std::string&) override {
-    return std::make_unique<HashSink>(listing);
-  }
-  bool replace_file(const std::string&, std::string_view) override { return false; }
-  double wall_seconds() override {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  }
-
- private:
-  const BenchRun& run_;
-  double cpu_ = 0.0;
-};
-
-std::string count_text(double v) { return std::to_string(static_cast<int64_t>(v)); }
 
 }  // namespace
 
@@ -100,24 +39,20 @@ const std::vector<BenchRun>& bench_runs() {
 }
 
 RunResult run_one(const BenchRun& run) {
-  BenchPlatform pf(run);
-  StatePtr st = make_state();
+  const HashedRun h = run_hashed(built_in_files(run.dir), run.time, run.cpu_step);
   RunResult r;
   r.name = run.name;
-  const double t0 = pf.wall_seconds();
-  r.status = run_program(pf, *st);
-  r.seconds = pf.wall_seconds() - t0;
-  r.tests = st->ntest;
-  r.last_line = pf.last_console;
-  const RunTally& t = st->tally;
+  r.status = h.status;
+  r.seconds = h.seconds;
+  r.tests = h.tests;
+  r.last_line = h.last_line;
+  const RunTally& t = h.tally;
   r.placement = {t.placement.work, t.placement.seconds};
   r.completion = {t.completion.work, t.completion.seconds};
   r.annealing = {t.annealing.work, t.annealing.seconds};
   r.kicks = {t.kicks.work, t.kicks.seconds};
-  r.lines = pf.listing.lines + pf.console.lines;
-  r.hash = fnv1a("listing " + std::to_string(pf.listing.h) + " console " + std::to_string(pf.console.h) +
-                 " status " + std::to_string(r.status) + " cycles " + count_text(r.placement.work) +
-                 " moves " + count_text(r.annealing.work + r.kicks.work));
+  r.lines = h.lines;
+  r.hash = h.hash;
   return r;
 }
 
@@ -132,8 +67,9 @@ const std::vector<ExactRun>& exact_runs() {
 ExactResult run_exact(const ExactRun& run) {
   ExactResult r;
   r.name = run.name;
-  BenchRun files{run.name, run.dir, LocalTime{}, 0.0, run.about};
-  BenchPlatform pf(files);
+  MemoryPlatform pf;
+  pf.files = built_in_files(run.dir);
+  pf.steady_wall = true;
   std::optional<exact::Puzzle> pz = exact::read_puzzle(pf, "", r.error);
   if (!pz) return r;
   exact::Options opt;

@@ -1,10 +1,9 @@
 // The fixed whole runs of `velquor bench`: each run is the whole program on
 // a puzzle built into the executable, in memory (nothing read from or
 // written to disk), at a fixed time of day and with a scripted CPU clock, so
-// that it ends at the same test on every machine. Every listing and console
-// line of a run, except the CPU-seconds figures, goes into a 64-bit FNV-1a
-// hash together with the run's counts of placement cycles and later-phase
-// moves. Beside them, fixed searches of the exact engine on built-in
+// that it ends at the same test on every machine, hashed by run_hashed
+// (run/hashed_run.h: every listing and console line but the CPU-seconds
+// figures, with the run's counts of placement cycles and later-phase moves). Beside them, fixed searches of the exact engine on built-in
 // puzzles: their node and solution counts and first solution are hashed
 // the same way. The hashes of all runs, whole runs first, give the
 // signature. A change that keeps the behaviour keeps the signature.
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "report/listing.h"
+#include "run/hashed_run.h"
 
 namespace vq::bench {
 
@@ -81,16 +81,6 @@ ExactResult run_exact(const ExactRun& run);
 
 // The signature of the runs' hashes, in order.
 uint64_t signature(const std::vector<uint64_t>& run_hashes);
-
-// 64-bit FNV-1a, continued from `h`.
-inline constexpr uint64_t kFnvBasis = 14695981039346656037ull;
-inline uint64_t fnv1a(std::string_view bytes, uint64_t h = kFnvBasis) {
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
 
 // Contents of a built-in data file ("b16/qzpieces.txt"); empty when unknown.
 std::string_view bench_file(std::string_view name);
