@@ -552,7 +552,7 @@ TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
   }
 }
 
-TEST(ExactCommand, UsageErrorsGiveOneLineAndTheUsage) {
+TEST(ExactCommand, UsageErrorsGiveOneLineAndWhereToReadMore) {
   const std::vector<std::vector<std::string>> cases = {
       {"--order", "diagonal"}, {"--part", "3/2"}, {"--part", "1-2"}, {"--jobs", "-1"},
       {"--limit", "0"},        {"--bogus"},       {"--time-limit", "x"}, {"extra"}};
@@ -562,7 +562,7 @@ TEST(ExactCommand, UsageErrorsGiveOneLineAndTheUsage) {
     EXPECT_EQ(cli::exact_main(pf, args), 2) << args[0];
     ASSERT_FALSE(pf.errors.empty());
     EXPECT_EQ(pf.errors.rfind("velquor exact: ", 0), 0u) << pf.errors;
-    EXPECT_NE(pf.errors.find("Usage:"), std::string::npos);
+    EXPECT_EQ(pf.errors.substr(pf.errors.find('\n')), "\nrun with --help for more\n");
     EXPECT_EQ(pf.console, "");
   }
 }

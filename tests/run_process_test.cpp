@@ -141,15 +141,61 @@ bool ends_with_closing(const std::string& s, const std::string& line) {
          e[4].rfind("  Total CPU time elapsed in seconds :", 0) == 0 && e[5].empty();
 }
 
-// An unknown option, a missing or malformed value: one line naming the
-// fault, then the usage, on standard error; exit status 2.
+// An unknown option, a missing, malformed or out-of-range value, of the
+// solver run and of every subcommand: one line naming the fault, then
+// "run with --help for more" (not the whole usage, which would push the
+// error off a small screen), on standard error; exit status 2, and no
+// output directory made.
 TEST(Process, UsageErrors) {
   TempDir t;
   struct Case {
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
   };
+  const std::string out = (t.path / "out").string();
+  const std::string list = VELQUOR_TEST_DATA "/../../examples/lists/em_7_3_6.txt";
+  // generate OUT --size 4x4 with these colours and options
+  auto gen = [&out](const std::string& border, const std::string& inner, std::initializer_list<std::string> more) {
+    std::vector<std::string> a = {"generate", out, "--size", "4x4", "--border-colours", border, "--inner-colours", inner};
+    a.insert(a.end(), more);
+    return a;
+  };
+  const std::string u64 = "0..18446744073709551615";
   const Case cases[] = {
+      {gen("2", "3", {"--seed", "-3"}), "velquor generate: --seed: expected a whole number " + u64 + ", got '-3'"},
+      {gen("2", "3", {"--seed", "99999999999999999999999"}),
+       "velquor generate: --seed: expected a whole number " + u64 + ", got '99999999999999999999999'"},
+      {gen("2", "3", {"--seed", "1e3"}), "velquor generate: --seed: expected a whole number " + u64 + ", got '1e3'"},
+      {gen("2", "3", {"--hints", "99999999999999999999"}),
+       "velquor generate: --hints: expected a whole number 0..2147483647, got '99999999999999999999'"},
+      {gen("2", "3", {"--hints", "-1"}), "velquor generate: --hints: expected a whole number 0..2147483647, got '-1'"},
+      {gen("2", "3", {"--hints", "5"}), "velquor generate: --hints must be 0..4 (hints go on inner cells)"},
+      {gen("99999999999", "3", {}),
+       "velquor generate: --border-colours: expected a whole number 0..2147483647, got '99999999999'"},
+      {gen("2", "0", {}), "velquor generate: --border-colours and --inner-colours must be at least 1"},
+      {gen("20", "10", {}), "velquor generate: --border-colours plus --inner-colours must be at most 29"},
+      {{"generate", out, "--size", "40x40", "--border-colours", "2", "--inner-colours", "3"},
+       "velquor generate: --size 40x40: columns and rows must be 2..16"},
+      {{"import", list, out, "--shuffle", "-1"}, "velquor import: --shuffle: expected a whole number " + u64 + ", got '-1'"},
+      {{"import", list, out, "--shuffle", "18446744073709551616"},
+       "velquor import: --shuffle: expected a whole number " + u64 + ", got '18446744073709551616'"},
+      {{"import", list, out, "--hint", "1,2"}, "velquor import: --hint 1,2: expected PIECE,COL,ROW,ROT"},
+      {{"import", list, out, "--size", "3"}, "velquor import: --size 3: expected WxH"},
+      {{"import", list, out, "--order", "diagonal"}, "velquor import: --order diagonal: expected rows, spiral or border-first"},
+      {{"import", list, out, "--set", "maxmoves=lots"}, "velquor import: --set maxmoves=lots: maxmoves must be a number"},
+      {{"exact", "--limit", "99999999999999999999"},
+       "velquor exact: --limit: expected a whole number 1..9223372036854775807, got '99999999999999999999'"},
+      {{"exact", "--limit", "0"}, "velquor exact: --limit: expected a whole number 1..9223372036854775807, got '0'"},
+      {{"exact", "--time-limit", "nan"}, "velquor exact: --time-limit: expected a number of seconds 0 or more, got 'nan'"},
+      {{"exact", "--time-limit", "inf"}, "velquor exact: --time-limit: expected a number of seconds 0 or more, got 'inf'"},
+      {{"exact", "--time-limit", "-1"}, "velquor exact: --time-limit: expected a number of seconds 0 or more, got '-1'"},
+      {{"exact", "--time-limit", "1e999"}, "velquor exact: --time-limit: expected a number of seconds 0 or more, got '1e999'"},
+      {{"exact", "-j", "4097"}, "velquor exact: --jobs: expected a whole number 0..4096, got '4097'"},
+      {{"exact", "-j", "-1"}, "velquor exact: --jobs: expected a whole number 0..4096, got '-1'"},
+      {{"exact", "--part", "0/2"}, "velquor exact: --part: expected K/N with 1 <= K <= N <= 65536, got 0/2"},
+      {{"check", "a", "b"}, "velquor check: The following argument was not expected: b"},
+      {{"view", "--bogus"}, "velquor view: The following argument was not expected: --bogus"},
+      {{"bench", "extra"}, "velquor bench: The following argument was not expected: extra"},
       {{"--bogus"}, "velquor: The following argument was not expected: --bogus"},
       {{"--seed"}, "velquor: --seed: 1 required N missing"},
       {{"--seed", "0"}, "velquor: --seed: Value 0 not in range 1 to 2147483646"},
@@ -159,19 +205,24 @@ TEST(Process, UsageErrors) {
       {{"--time", "24:00:00"}, "velquor: --time: expected HH:MM:SS, got '24:00:00'"},
       {{"--time-limit", "0"}, "velquor: --time-limit: expected a number of seconds above 0, got '0'"},
       {{"--time-limit", "1s"}, "velquor: --time-limit: expected a number of seconds above 0, got '1s'"},
+      {{"--time-limit", "nan"}, "velquor: --time-limit: expected a number of seconds above 0, got 'nan'"},
+      {{"--time-limit", "inf"}, "velquor: --time-limit: expected a number of seconds above 0, got 'inf'"},
+      {{"--seed", "99999999999999999999"}, "velquor: --seed: Value 99999999999999999999 not in range 1 to 2147483646"},
       {{"-j", "-1"}, "velquor: --jobs: Value -1 not in range 0 to 256"},
       {{"-j", "257"}, "velquor: --jobs: Value 257 not in range 0 to 256"},
       {{"-d", (t.path / "none").string()}, "velquor: --dir: Directory does not exist: "},
-      {{"--seed", "5", "check"}, "velquor: --seed: applies to a solver run, not to the subcommand check"},
+      {{"--seed", "5", "check"}, "velquor check: --seed: applies to a solver run, not to the subcommand check"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0]);
+    SCOPED_TRACE(c.message);
     Program p(c.args, t.path);
     EXPECT_EQ(p.wait_exit(), 2);
     const std::string err = p.err();
-    EXPECT_EQ(err.substr(0, err.find('\n')).rfind(c.message, 0), 0u) << err.substr(0, 200);
-    EXPECT_NE(err.find("\nUsage: velquor "), std::string::npos);
+    const size_t eol = err.find('\n');
+    EXPECT_EQ(err.substr(0, eol).rfind(c.message, 0), 0u) << err.substr(0, 200);
+    EXPECT_EQ(err.substr(eol + 1), "run with --help for more\n");
     EXPECT_EQ(p.out(), "");
+    EXPECT_FALSE(fs::exists(out));
   }
   for (const char* help : {"-h", "--help"}) {
     Program p({help}, t.path);

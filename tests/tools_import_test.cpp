@@ -3,6 +3,7 @@
 // again and solved by a whole run in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -102,7 +103,7 @@ struct ErrorCase {
   const char* name;
   std::string text;
   std::string size;
-  const char* message;  // expected part of the message
+  std::string message;  // expected part of the message
 };
 
 TEST(ImportErrors, BadListsAreRefusedNamingFileAndLine) {
@@ -134,6 +135,16 @@ TEST(ImportErrors, BadListsAreRefusedNamingFileAndLine) {
       {"odd figure along the border", replace_line(8, "5 1 0 9"), "",
        "figure 2 appears 5 times on the sides along the border"},
       {"empty list", "# nothing\n\n", "", "list.txt: no pieces found"},
+      // Bad tokens are shown escaped and cut: no raw control bytes, no NUL
+      // that would end the message, no token echoed whole.
+      {"control bytes", replace_line(8, "5 1 \x01\x1b[2J\\ 2"), "",
+       "list.txt:8: \"\\x01\\x1b[2J\\x5c\" is not a figure number (0..999999)"},
+      {"NUL inside a token", replace_line(8, std::string("5 1 a\0b 2", 9)), "",
+       "list.txt:8: \"a\\x00b\" is not a figure number (0..999999)"},
+      {"very long token", replace_line(8, "5 1 " + std::string(1000000, 'y') + " 2"), "",
+       "list.txt:8: \"" + std::string(40, 'y') + "... (1000000 characters)\" is not a figure number"},
+      {"very long negative token", replace_line(8, "5 1 -" + std::string(99, '7') + "\xff 2"), "",
+       "list.txt:8: negative figure -" + std::string(39, '7') + "... (101 characters)"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,7 +155,11 @@ TEST(ImportErrors, BadListsAreRefusedNamingFileAndLine) {
       check_pieces(list, board_size(list, given));
       ADD_FAILURE() << "accepted";
     } catch (const ToolError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      const std::string what = e.what();
+      EXPECT_NE(what.find(c.message), std::string::npos) << what.substr(0, 300);
+      EXPECT_LT(what.size(), 200u);
+      EXPECT_TRUE(std::all_of(what.begin(), what.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }))
+          << "unescaped bytes";
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vq {
@@ -47,6 +48,23 @@ class Platform {
   // them says where); by default the name itself. After a failed
   // create_file or replace_file, errno holds the system's reason.
   virtual std::string file_path(const std::string& name) { return name; }
+  // Writes a set of files (name in `dir`, contents) into `dir` as one:
+  // either every file of the set is written, or none is and nothing new is
+  // left behind (no partial set, no directory); `dir` and its parents are
+  // created when missing, files of the set that exist are replaced. False on
+  // failure, with `failed` the path that could not be written and errno the
+  // system's reason. By default the files are replaced one by one.
+  using FileSet = std::vector<std::pair<std::string, std::string>>;
+  virtual bool write_file_set(const std::string& dir, const FileSet& files, std::string& failed) {
+    for (const auto& [name, text] : files) {
+      const std::string path = dir.empty() || dir == "." ? name : dir + "/" + name;
+      if (!replace_file(path, text)) {
+        failed = path;
+        return false;
+      }
+    }
+    return true;
+  }
   // Seconds of a steady wall clock from any fixed origin: how long the
   // phases take (velquor bench) and the time limit of a run (--time-limit).
   // A platform without one keeps the default, a clock that stands still.

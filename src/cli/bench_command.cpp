@@ -86,6 +86,13 @@ int run_bench() {
 Command bench_command(CLI::App& app) {
   CLI::App* sub = app.add_subcommand(
       "bench", "Runs fixed whole runs in memory, prints the work and speed of each phase and the signature of their output");
+  sub->footer(
+      "Runs the fixed whole runs built into the program (the puzzles of bench/data) in memory, without\n"
+      "reading or writing a file, then an exact search to its first solution. Prints per run and in\n"
+      "total the tests, the work of each phase (placement cycles, completed boards, annealing and kick\n"
+      "moves) and its rate, and last \"signature: N\", a hash of every listing and console line of the\n"
+      "runs (without the CPU seconds) and of the work counts: a change that keeps the behaviour keeps\n"
+      "it. Rates depend on the machine and its load; compare instruction counts as well. Exit status 0.");
   return Command{sub, [] { return run_bench(); }};
 }
 

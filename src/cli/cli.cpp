@@ -9,6 +9,7 @@
 #include "cli/run_options.h"
 #include "run/driver.h"
 #include "run/system_platform.h"
+#include "tools/import.h"
 
 #ifndef VELQUOR_VERSION
 #define VELQUOR_VERSION "0.0.0"
@@ -24,6 +25,10 @@ int solve_here() {
 }
 
 }  // namespace
+
+std::string usage_error_text(const std::string& who, const CLI::Error& e) {
+  return who + ": " + e.what() + "\n" + tools::kMoreHelp;
+}
 
 int main(int argc, char** argv) {
   if (argc <= 1) return solve_here();
@@ -55,7 +60,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", e.what());
     return 0;
   } catch (const CLI::ParseError& e) {
-    std::fprintf(stderr, "velquor: %s\n%s", e.what(), app.help().c_str());
+    std::string who = "velquor";
+    for (const Command& c : commands)
+      if (c.app->parsed()) who += " " + c.app->get_name();
+    std::fprintf(stderr, "%s\n", usage_error_text(who, e).c_str());
     return kUsageError;
   }
   for (const Command& c : commands)

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace CLI {
 class App;
+class Error;
 }
 
 namespace vq::cli {
@@ -21,6 +23,10 @@ struct Command {
 inline constexpr int kUsageError = 2;
 
 int main(int argc, char** argv);
+
+// The two lines of a usage error: "<who>: <what is wrong>" and where to
+// read more (the whole usage would push the error off a small screen).
+std::string usage_error_text(const std::string& who, const CLI::Error& e);
 
 // The subcommands, one file each: each adds itself to `app` and returns how
 // to run it.

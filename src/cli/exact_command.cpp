@@ -6,6 +6,8 @@
 #include <memory>
 #include <thread>
 
+#include "cli/cli.h"
+#include "cli/number_options.h"
 #include "run/signal_scope.h"
 #include "exact/run.h"
 #include "run/system_platform.h"
@@ -58,10 +60,10 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->add_option("--limit", s->run.search.limit,
                   "Stop after K solutions (all of them are listed, and written to exact-solutions.txt in DIR as "
                   "board files one after the other)")
-      ->check(CLI::PositiveNumber)
+      ->check(whole_number(1, INT64_MAX))
       ->type_name("K");
   sub->add_option("-j,--jobs", s->run.search.jobs, "Worker threads (0: one per core; default 1)")
-      ->check(CLI::Range(0, 4096))
+      ->check(whole_number(0, 4096))
       ->type_name("N");
   sub->add_option("--part", s->part,
                   "Search only part K of N fixed parts of the tree (K = 1..N), e.g. for separate jobs on a cluster")
@@ -77,7 +79,7 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
           },
           "K/N"));
   sub->add_option("--time-limit", s->run.time_limit, "End the search after SECONDS of elapsed time (0: no limit)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(seconds_value(true))
       ->type_name("SECONDS");
   sub->add_option("-o,--output", s->run.output, "Board file of the first solution (default exact-board.txt in DIR)")
       ->type_name("FILE");
@@ -135,8 +137,7 @@ int exact_main(Platform& pf, const std::vector<std::string>& args, const std::fu
     pf.console_write(app.help());
     return 0;
   } catch (const CLI::ParseError& e) {
-    pf.error_write(std::string("velquor exact: ") + e.what());
-    pf.error_write(app.help());
+    pf.error_write(usage_error_text("velquor exact", e));
     return kUsageError;
   }
   return exact::run_exact(pf, finish(*s), interrupted);

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <memory>
 
+#include "cli/number_options.h"
 #include "cli/output_options.h"
 #include "run/system_platform.h"
 
@@ -20,14 +22,19 @@ Command generate_command(CLI::App& app) {
   sub->add_option("--size", args->size, "Board size WxH (columns x rows), 2..16 each")->required();
   sub->add_option("--border-colours", args->border_colours,
                   "Number of figures on the sides between two border pieces")
+      ->check(whole_number(0, INT_MAX))
       ->required();
   sub->add_option("--inner-colours", args->inner_colours, "Number of figures on all other shared sides")
+      ->check(whole_number(0, INT_MAX))
       ->required();
-  sub->add_option("--hints", args->hints, "Number of inner pieces given as hints (0..11)")->default_val(0);
-  sub->add_option("--seed", args->seed, "Seed of the random generator")->default_val(1);
+  sub->add_option("--hints", args->hints, "Number of inner pieces given as hints (0..11)")
+      ->check(whole_number(0, INT_MAX))
+      ->default_val(0);
+  sub->add_option("--seed", args->seed, "Seed of the random generator (0.." + std::to_string(ULONG_MAX) + ")")
+      ->check(whole_number(0, ULONG_MAX))
+      ->default_val(1);
   add_output_options(sub, args->out);
   return {sub, [args] {
-            if (!make_dir(args->out.dir, "generate")) return tools::kBadInput;
             SystemPlatform pf;
             return tools::run_generate(pf, *args);
           }};

@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <memory>
 
+#include "cli/number_options.h"
 #include "cli/output_options.h"
 #include "run/system_platform.h"
 
@@ -33,10 +35,10 @@ Command import_command(CLI::App& app) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   sub->add_option("--shuffle", args->shuffle,
                   "Shuffle the pieces within corners, border and inner pieces and turn each at random, with "
-                  "this seed (for lists given in solved order)");
+                  "this seed, 0.." + std::to_string(ULONG_MAX) + " (for lists given in solved order)")
+      ->check(whole_number(0, ULONG_MAX));
   add_output_options(sub, args->out);
   return {sub, [args] {
-            if (!make_dir(args->out.dir, "import")) return tools::kBadInput;
             SystemPlatform pf;
             return tools::run_import(pf, *args);
           }};

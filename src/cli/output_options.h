@@ -3,11 +3,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "tools/import.h"
 
@@ -26,19 +23,6 @@ inline void add_output_options(CLI::App* sub, tools::OutputArgs& out) {
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   sub->add_flag("-f,--force", out.force, "Replace input files that exist in DIR");
-}
-
-// Creates the directory when missing; false with a message on failure.
-inline bool make_dir(const std::string& dir, const char* cmd) {
-  std::error_code ec;
-  if (dir.empty() || std::filesystem::is_directory(dir, ec)) return true;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    std::fprintf(stderr, "velquor %s: %s: cannot create the directory (%s)\n", cmd, dir.c_str(),
-                 ec.message().c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace vq::cli

@@ -1,5 +1,7 @@
 #include "run/system_platform.h"
 
+#include "run/file_set.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -207,6 +209,10 @@ std::optional<std::vector<std::string>> SystemPlatform::list_directory(const std
   }
   ::closedir(d);
   return names;
+}
+
+bool SystemPlatform::write_file_set(const std::string& dir, const FileSet& files, std::string& failed) {
+  return vq::write_file_set(dir, files, failed);
 }
 
 }  // namespace vq

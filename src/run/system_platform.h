@@ -23,6 +23,8 @@ class SystemPlatform : public Platform {
   bool replace_file(const std::string& name, std::string_view contents) override;
   int write_problem(const std::string& name) override;
   std::optional<std::vector<std::string>> list_directory(const std::string& dir) override;
+  // Through a temporary directory (run/file_set.h).
+  bool write_file_set(const std::string& dir, const FileSet& files, std::string& failed) override;
 };
 
 }  // namespace vq

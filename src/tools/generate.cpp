@@ -90,11 +90,12 @@ int run_generate(Platform& pf, const GenerateArgs& args) {
     const int total = 2 * w * h - w - h;
     const std::string title = "generated " + std::to_string(w) + "x" + std::to_string(h) + " B" +
                               std::to_string(nb) + " I" + std::to_string(ni) + " seed " + std::to_string(args.seed);
-    write_puzzle(pf, args.out, p, title, {{"solution.txt", format_board_file(solution, total, total)}});
+    write_puzzle(pf, args.out, puzzle_file_set(args.out, p, title, {{"solution.txt", format_board_file(solution, total, total)}}));
     pf.console_write(solve_hint(args.out.dir));
     return kOk;
   } catch (const UsageError& e) {
     pf.error_write(std::string("velquor generate: ") + e.what());
+    pf.error_write(kMoreHelp);
     return kUsage;
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor generate: ") + e.what());

@@ -83,8 +83,8 @@ void parse_size(const std::string& text, int& width, int& height) {
     throw UsageError("--size " + text + ": columns and rows must be 2..16");
 }
 
-std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, const std::string& title,
-                         const std::vector<std::pair<std::string, std::string>>& extra) {
+Platform::FileSet puzzle_file_set(const OutputArgs& out, const Puzzle& p, const std::string& title,
+                                  const Platform::FileSet& extra) {
   const OrderKind order = parse_order(out.order);
   ConfigValues cfg = default_config(p, title);
   for (const std::string& s : out.settings) {
@@ -93,19 +93,21 @@ std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, c
   }
   std::string err = check_start(cfg, p);
   if (!err.empty()) throw UsageError(err);
-  const std::string config = config_text(cfg);
-  std::vector<std::pair<std::string, std::string>> files = {
-      {kConfigFile, config},
+  Platform::FileSet files = {
+      {kConfigFile, config_text(cfg)},
       {kPieceFile, pieces_text(p)},
       {kHintFile, hints_text(p)},
       {kOrderFile, order_text(order_steps(p.width, p.height, order))},
   };
   files.insert(files.end(), extra.begin(), extra.end());
+  return files;
+}
+
+void write_puzzle(Platform& pf, const OutputArgs& out, const Platform::FileSet& files) {
   write_files(pf, out.dir, files, out.force);
   std::string names;
   for (const auto& f : files) names += (names.empty() ? "" : ", ") + path_in(out.dir, f.first);
   pf.console_write("wrote " + names);
-  return config;
 }
 
 int run_import(Platform& pf, const ImportArgs& args) {
@@ -173,6 +175,8 @@ int run_import(Platform& pf, const ImportArgs& args) {
       p.hints.push_back({written_as[q], h.col, h.row, ((h.rot - turn[q]) % 4 + 4) % 4});
     }
 
+    // Every option checked before anything is written or said.
+    const Platform::FileSet files = puzzle_file_set(args.out, p, "imported from " + base_name(args.list), {});
     int kinds[3] = {0, 0, 0};
     std::set<int> figures;
     for (const ListedPiece& lp : list.pieces) {
@@ -190,11 +194,13 @@ int run_import(Platform& pf, const ImportArgs& args) {
         map += (f > 1 ? ", " : "") + std::to_string(original[f]) + "->" + std::to_string(f);
       pf.console_write("figures renumbered: " + map);
     }
-    write_puzzle(pf, args.out, p, "imported from " + base_name(args.list), {});
+    write_puzzle(pf, args.out, files);
     pf.console_write(solve_hint(args.out.dir));
     return kOk;
   } catch (const UsageError& e) {
-    return report(pf, "import", e.what(), kUsage);
+    report(pf, "import", e.what(), kUsage);
+    pf.error_write(kMoreHelp);
+    return kUsage;
   } catch (const ToolError& e) {
     return report(pf, "import", e.what(), kBadInput);
   }

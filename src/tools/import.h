@@ -15,6 +15,9 @@ namespace vq::tools {
 inline constexpr int kOk = 0;
 inline constexpr int kBadInput = 1;
 inline constexpr int kUsage = 2;
+// The line after the message of every usage error, of the command line
+// and of the tools alike.
+inline constexpr const char* kMoreHelp = "run with --help for more";
 
 // Options shared by both commands: what goes into the written files.
 struct OutputArgs {
@@ -48,10 +51,11 @@ int run_generate(Platform& pf, const GenerateArgs& args);
 
 // Shared by both: "WxH" as a board size 2..16 each way (UsageError).
 void parse_size(const std::string& text, int& width, int& height);
-// Applies the settings and the order choice, checks them against the
-// puzzle and writes the four input files and `extra` ones into out.dir
-// (ToolError, UsageError). Returns the configuration text written.
-std::string write_puzzle(Platform& pf, const OutputArgs& out, const Puzzle& p, const std::string& title,
-                         const std::vector<std::pair<std::string, std::string>>& extra);
+// The four input files and `extra` ones, with the settings and the order
+// choice applied and checked against the puzzle (UsageError).
+Platform::FileSet puzzle_file_set(const OutputArgs& out, const Puzzle& p, const std::string& title,
+                                  const Platform::FileSet& extra);
+// Writes them into out.dir as one set and says so (ToolError).
+void write_puzzle(Platform& pf, const OutputArgs& out, const Platform::FileSet& files);
 
 }  // namespace vq::tools

@@ -41,6 +41,26 @@ bool figure_value(std::string_view tok, int& v) {
   return true;
 }
 
+// A token as a message shows it: at most 40 of its bytes, every byte that
+// is not printable ASCII as \xHH, and its length when it was cut.
+std::string shown_token(std::string_view tok) {
+  constexpr size_t kShown = 40;
+  std::string out;
+  for (size_t i = 0; i < tok.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(tok[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (tok.size() > kShown) out += "... (" + std::to_string(tok.size()) + " characters)";
+  return out;
+}
+
 PieceKind classify(const ListedPiece& p, const std::string& name) {
   int zeros = 0;
   for (int s : p.side) zeros += s == 0;
@@ -101,9 +121,8 @@ PieceList parse_piece_list(std::string_view text, const std::string& name) {
     std::vector<int> v(vals.size());
     for (size_t i = 0; i < vals.size(); ++i) {
       if (!figure_value(vals[i], v[i])) {
-        std::string tok(vals[i]);
-        if (!tok.empty() && tok[0] == '-')
-          throw ToolError(at_line(name, lineno) + "negative figure " + tok);
+        const std::string tok = shown_token(vals[i]);
+        if (vals[i][0] == '-') throw ToolError(at_line(name, lineno) + "negative figure " + tok);
         throw ToolError(at_line(name, lineno) + "\"" + tok + "\" is not a figure number (0..999999)");
       }
     }

@@ -1,9 +1,11 @@
 #include "tools/puzzle_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <sstream>
 
+#include "base/file_fault.h"
 #include "input/freeform.h"
 #include "tools/piece_list.h"
 
@@ -263,9 +265,14 @@ void write_files(Platform& pf, const std::string& dir, const std::vector<std::pa
     for (const auto& f : files)
       if (pf.read_file(path_in(dir, f.first)))
         throw ToolError(path_in(dir, f.first) + ": the file exists; use --force to replace it");
-  for (const auto& f : files)
-    if (!pf.replace_file(path_in(dir, f.first), f.second))
-      throw ToolError(path_in(dir, f.first) + ": cannot write the file");
+  std::string failed;
+  if (!pf.write_file_set(dir, files, failed)) {
+    const int err = errno;
+    bool file = false;
+    for (const auto& f : files) file = file || failed == path_in(dir, f.first);
+    throw ToolError(file_fault(file ? "cannot write the file" : "cannot create the directory", failed, err) +
+                    " (no file of the set was written)");
+  }
 }
 
 }  // namespace vq::tools

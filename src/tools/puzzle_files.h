@@ -70,8 +70,9 @@ std::string order_text(const std::vector<OrderStep>& steps);
 // The console line that tells how to run the solver on the files in `dir`.
 std::string solve_hint(const std::string& dir);
 
-// Writes the files into `dir`. Unless `force`, refuses (ToolError) when any
-// of them exists already, before writing any.
+// Writes the files into `dir` as one set (Platform::write_file_set: all of
+// them or none, `dir` made only when they are written). Unless `force`,
+// refuses (ToolError) when any of them exists already, before writing any.
 void write_files(Platform& pf, const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
                  bool force);
 
