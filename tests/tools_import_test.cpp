@@ -472,6 +472,34 @@ TEST(Generate, SolutionFileSolvesThePiecesAndHintsAgreeWithIt) {
       << "not square: a random corner in every test";
 }
 
+// import and generate end with the runs to start next: the exact search
+// on boards of up to about 10 x 10, the solver on every core with its best
+// board kept; a directory is named as a shell takes it.
+TEST(NextRuns, TheRunsSuggestedFollowTheBoardAndTheDirectory) {
+  struct Case {
+    std::string dir;
+    int w, h;
+    std::vector<std::string> commands;
+  };
+  const Case cases[] = {
+      {".", 7, 7, {"  velquor exact --time-limit 60", "  velquor -j 0 --time-limit 600 --best best.txt"}},
+      {"em7", 10, 10, {"  velquor exact -d em7 --time-limit 60", "  velquor -d em7 -j 0 --time-limit 600 --best em7/best.txt"}},
+      {"my em7", 5, 4,
+       {"  velquor exact -d 'my em7' --time-limit 60", "  velquor -d 'my em7' -j 0 --time-limit 600 --best 'my em7/best.txt'"}},
+      {"it's", 3, 3, {"  velquor exact -d 'it'\\''s' --time-limit 60", "  velquor -d 'it'\\''s' -j 0 --time-limit 600 --best 'it'\\''s/best.txt'"}},
+      {"b16", 11, 10, {"  velquor -d b16 -j 0 --time-limit 600 --best b16/best.txt"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = next_runs(c.dir, c.w, c.h);
+    ASSERT_EQ(lines.size(), 1 + 2 * c.commands.size()) << c.dir;
+    EXPECT_EQ(lines[0], "run next:");
+    for (size_t i = 0; i < c.commands.size(); ++i) EXPECT_EQ(lines[1 + 2 * i], c.commands[i]);
+  }
+  FakePlatform pf;
+  ASSERT_EQ(run_generate(pf, gen_args("5x5", 1)), kOk) << pf.errors;
+  EXPECT_NE(pf.console.find("\nrun next:\n  velquor exact -d g --time-limit 60\n"), std::string::npos) << pf.console;
+}
+
 TEST(Generate, OptionValuesAreChecked) {
   const std::pair<void (*)(GenerateArgs&), const char*> cases[] = {
       {[](GenerateArgs& g) { g.size = ""; }, "--size WxH is required"},

@@ -91,7 +91,7 @@ int run_generate(Platform& pf, const GenerateArgs& args) {
     const std::string title = "generated " + std::to_string(w) + "x" + std::to_string(h) + " B" +
                               std::to_string(nb) + " I" + std::to_string(ni) + " seed " + std::to_string(args.seed);
     write_puzzle(pf, args.out, puzzle_file_set(args.out, p, title, {{"solution.txt", format_board_file(solution, total, total)}}));
-    pf.console_write(solve_hint(args.out.dir));
+    for (const std::string& line : next_runs(args.out.dir, w, h)) pf.console_write(line);
     return kOk;
   } catch (const UsageError& e) {
     pf.error_write(std::string("velquor generate: ") + e.what());

@@ -195,7 +195,7 @@ int run_import(Platform& pf, const ImportArgs& args) {
       pf.console_write("figures renumbered: " + map);
     }
     write_puzzle(pf, args.out, files);
-    pf.console_write(solve_hint(args.out.dir));
+    for (const std::string& line : next_runs(args.out.dir, size.width, size.height)) pf.console_write(line);
     return kOk;
   } catch (const UsageError& e) {
     report(pf, "import", e.what(), kUsage);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 #include "base/file_fault.h"
 #include "input/freeform.h"
@@ -254,9 +255,35 @@ std::string order_text(const std::vector<OrderStep>& steps) {
   return o.str();
 }
 
-std::string solve_hint(const std::string& dir) {
-  if (dir.empty() || dir == ".") return "solve it: velquor";
-  return "solve it: cd " + dir + " && velquor";
+namespace {
+
+// A path as a shell takes it: quoted when it holds anything but letters,
+// digits and "_./-+,:@%".
+std::string shell_word(const std::string& s) {
+  const bool plain = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+           std::string_view("_./-+,:@%").find(c) != std::string_view::npos;
+  });
+  if (plain) return s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> next_runs(const std::string& dir, int width, int height) {
+  const bool here = dir.empty() || dir == ".";
+  const std::string d = here ? "" : " -d " + shell_word(dir);
+  const std::string best = here ? "best.txt" : shell_word(path_in(dir, "best.txt"));
+  std::vector<std::string> lines = {"run next:"};
+  if (width * height <= kExactSuggestedCells) {
+    lines.push_back("  velquor exact" + d + " --time-limit 60");
+    lines.push_back("      complete search (boards up to about 10 x 10): a solution, or the proof that there is none");
+  }
+  lines.push_back("  velquor" + d + " -j 0 --time-limit 600 --best " + best);
+  lines.push_back("      the solver on every core for 10 minutes; its best board is kept in " + best);
+  return lines;
 }
 
 void write_files(Platform& pf, const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,

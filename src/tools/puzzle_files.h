@@ -67,8 +67,13 @@ std::string pieces_text(const Puzzle& p);
 std::string hints_text(const Puzzle& p);
 std::string order_text(const std::vector<OrderStep>& steps);
 
-// The console line that tells how to run the solver on the files in `dir`.
-std::string solve_hint(const std::string& dir);
+// The console lines that end `velquor import` and `generate`: the runs to
+// start next on the files in `dir` (the one place of their wording): the
+// exact search with a time limit on boards of up to kExactSuggestedCells
+// cells, and the solver on every core with a time limit, keeping its best
+// board.
+inline constexpr int kExactSuggestedCells = 100;
+std::vector<std::string> next_runs(const std::string& dir, int width, int height);
 
 // Writes the files into `dir` as one set (Platform::write_file_set: all of
 // them or none, `dir` made only when they are written). Unless `force`,
