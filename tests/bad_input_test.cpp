@@ -139,7 +139,7 @@ struct Row {
 
 // The warnings of the inconsistent puzzle: every piece but two inner ones
 // is out of place, so ten lines name a piece each, then one the count of
-// the others.
+// the others, then one the tool that sorts a piece list.
 std::string inconsistent_warnings() {
   std::string w;
   for (int p = 1; p <= 4; ++p)
@@ -148,7 +148,9 @@ std::string inconsistent_warnings() {
   for (int p = 5; p <= 10; ++p)
     w += "velquor: warning: qzpieces.txt: line " + std::to_string(p) + ": piece " + std::to_string(p) +
          " is a border piece (pieces 5 to 12) but shows the border figure 0 on 0 sides instead of one\n";
-  return w + "velquor: warning: qzpieces.txt: 6 more pieces whose border sides do not fit their place in the file\n";
+  return w + "velquor: warning: qzpieces.txt: 6 more pieces whose border sides do not fit their place in the file\n"
+             "velquor: warning: qzpieces.txt: \"velquor import LIST DIR\" sorts a piece list into corners, border and "
+             "inner pieces\n";
 }
 
 const Row kRows[] = {
@@ -376,6 +378,9 @@ TEST(BadInput, Catalogue) {
       }
     } else {
       EXPECT_EQ(r.pf.errors, row.warnings ? row.warnings() : "");
+      // Warnings go to standard error only.
+      EXPECT_EQ(r.pf.console.find("warning"), std::string::npos);
+      EXPECT_EQ(r.listing().find("warning"), std::string::npos);
       const char* want = row.message ? row.message : kBudgetStop;
       EXPECT_NE(r.listing().find(want), std::string::npos) << want;
       if (!row.message) {

@@ -54,6 +54,12 @@ void warn_border_sides(const State& st, Platform& pf, const PieceText& pt) {
   if (faults > kMaxWarnings)
     pf.error_write(std::string("velquor: warning: ") + kPieceFile + ": " + std::to_string(faults - kMaxWarnings) +
                    " more pieces whose border sides do not fit their place in the file");
+  // The warnings end with the way out: the tool that writes a piece file in
+  // the order the places ask for. Standard error only: the listing and the
+  // console stay as they are.
+  if (faults > 0)
+    pf.error_write(std::string("velquor: warning: ") + kPieceFile +
+                   ": \"velquor import LIST DIR\" sorts a piece list into corners, border and inner pieces");
 }
 
 }  // namespace
