@@ -17,6 +17,8 @@ TEST(FreeReader, NumbersOfEachKind) {
       {"5/", false, false},   {"abc", false, false},   {"+", false, false},   {".", false, false},
       {"2147483647", true, true}, {"-2147483648", true, true}, {"2147483648", false, true},
       {"1e40", false, false}, {"1.0d6", false, false}, {"0x10", false, false},
+      {"-2147483649", false, true}, {"+-5", false, false}, {"- 5", false, false},
+      {"0000000000002147483647", true, true}, {"99999999999999999999", false, true},
   };
   for (const auto& c : cases) {
     int32_t i = 0;
@@ -24,6 +26,9 @@ TEST(FreeReader, NumbersOfEachKind) {
     EXPECT_EQ(parse_int(c.tok, i), c.is_int) << c.tok;
     EXPECT_EQ(parse_real(c.tok, f), c.is_real) << c.tok;
   }
+  int32_t low = 0;
+  ASSERT_TRUE(parse_int("-2147483648", low));
+  EXPECT_EQ(low, INT32_MIN);
   double d = 0;
   EXPECT_TRUE(parse_double("1e40", d));
   EXPECT_FALSE(parse_double("1e400", d));

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/exit_status.h"
+
 namespace vq {
 
 std::string stop_text(const StopRequest& s) {
@@ -20,9 +22,9 @@ std::string stop_text(const StopRequest& s) {
 }
 
 int stop_status(const StopRequest& s) {
-  if (s.reason == StopReason::kInterrupt) return 128 + SIGINT;
-  if (s.reason == StopReason::kTerminate) return 128 + SIGTERM;
-  return 0;
+  if (s.reason == StopReason::kInterrupt) return kExitInterrupted;
+  if (s.reason == StopReason::kTerminate) return kExitTerminated;
+  return kExitOk;
 }
 
 void RunControl::poll() {

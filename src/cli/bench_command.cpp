@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "base/exit_status.h"
 #include "cli/bench.h"
 #include "cli/cli.h"
 
@@ -67,7 +68,7 @@ int run_bench() {
     const bench::ExactResult r = bench::run_exact(run);
     if (!r.error.empty()) {
       std::printf("%s: %s\n", r.name.c_str(), r.error.c_str());
-      return 1;
+      return kExitFailure;
     }
     hashes.push_back(r.hash);
     std::printf("%s: exact search, %s, 1 thread\n", r.name.c_str(), run.about);

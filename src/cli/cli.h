@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "base/exit_status.h"
+
 namespace CLI {
 class App;
 class Error;
@@ -19,8 +21,9 @@ struct Command {
   std::function<int()> run;
 };
 
-// Exit status of a usage error (unknown option, missing or malformed value).
-inline constexpr int kUsageError = 2;
+// A usage error (unknown option, missing or malformed value) exits with
+// kUsageError (base/exit_status.h).
+using vq::kUsageError;
 
 int main(int argc, char** argv);
 

@@ -7,6 +7,7 @@
 
 #include "exact/engine.h"
 #include "base/platform.h"
+#include "base/exit_status.h"
 #include "report/best_keeper.h"
 
 namespace vq::exact {
@@ -15,11 +16,11 @@ namespace vq::exact {
 // the input directory; with --part K/N they are named exact-K-of-N.imp and
 // exact-board-K-of-N.txt, so that parts can share the directory.
 
-// Exit statuses of the exact search.
-inline constexpr int kExitSolved = 0;      // at least one solution
-inline constexpr int kExitBadInput = 1;    // input files that cannot be used, or output that cannot be written
-inline constexpr int kExitNoSolution = 3;  // the whole tree (or the part asked for) holds no solution
-inline constexpr int kExitStopped = 4;     // stopped (time limit, interruption) before a solution was found
+// Exit statuses of the exact search (base/exit_status.h).
+using vq::kExitBadInput;
+using vq::kExitNoSolution;
+using vq::kExitSolved;
+using vq::kExitStopped;
 
 struct RunOptions {
   std::string dir;          // where the input files are and exact.imp and the default board file go

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/parse_uint.h"
 #include "base/stop.h"
 
 namespace vq {
@@ -39,19 +40,14 @@ bool real_syntax(std::string_view t) {
 }  // namespace
 
 bool parse_int(std::string_view t, int32_t& v) {
-  size_t i = 0;
   bool neg = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
-  if (i == t.size()) return false;
-  int64_t acc = 0;
-  for (; i < t.size(); ++i) {
-    if (!is_digit(t[i])) return false;
-    acc = acc * 10 + (t[i] - '0');
-    if (acc > 2147483648LL) return false;
+  if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
+    neg = t[0] == '-';
+    t.remove_prefix(1);
   }
-  if (neg) acc = -acc;
-  if (acc > INT32_MAX || acc < INT32_MIN) return false;
-  v = static_cast<int32_t>(acc);
+  int64_t acc = 0;
+  if (!parse_uint(t, acc, neg ? -int64_t{INT32_MIN} : int64_t{INT32_MAX})) return false;
+  v = static_cast<int32_t>(neg ? -acc : acc);
   return true;
 }
 

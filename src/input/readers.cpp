@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/exit_status.h"
 #include "base/geometry.h"
 #include "base/stop.h"
 #include "input/freeform.h"
@@ -69,7 +70,7 @@ void read_configuration(State& st, Out& out, std::string_view text) {
     st.cfg = read_configuration_text(text, kConfigFile);
   } catch (const SizeTooLarge& e) {
     out.list(FreeLine().t("  Too large size > 16").i(e.nx).i(e.ny));
-    throw RunStop{1, e.what()};
+    throw RunStop{kExitFailure, e.what()};
   }
   Config& c = st.cfg;
   out.list(FreeLine().t(c.title));
@@ -105,7 +106,7 @@ void read_pieces(State& st, Out& out, std::string_view text) {
     check_piece_count(pt, c, kPieceFile);
   } catch (const PieceCountError& e) {
     out.list(FreeLine().t("npuz different from nx*ny").i(e.nread).i(e.npuz));
-    throw RunStop{1, e.what()};
+    throw RunStop{kExitFailure, e.what()};
   }
   check_figures(pt, kPieceFile);
   warn_border_sides(st, out.platform(), pt);

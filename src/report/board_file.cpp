@@ -3,22 +3,15 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/parse_uint.h"
+#include "base/state.h"
+
 namespace vq {
 
 namespace {
 
-constexpr int kMaxSide = 16;
-
-bool parse_int(std::string_view s, int& v) {
-  if (s.empty() || s.size() > 9) return false;
-  int r = 0;
-  for (char ch : s) {
-    if (ch < '0' || ch > '9') return false;
-    r = r * 10 + (ch - '0');
-  }
-  v = r;
-  return true;
-}
+// A count or a piece number of a board file: digits only, at most nine.
+bool parse_int(std::string_view s, int& v) { return parse_uint(s, v, 999999999); }
 
 std::vector<std::string_view> split_blanks(std::string_view line) {
   std::vector<std::string_view> out;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <new>
 
+#include "base/exit_status.h"
 #include "base/file_fault.h"
 
 #include "base/stop.h"
@@ -105,7 +106,7 @@ int run_program(Platform& pf, State& st, const RunSettings& rs) {
       out.close_listing();
     } catch (const ListingError& e) {
       pf.error_write(std::string("velquor: ") + e.what());
-      return 1;
+      return kExitFailure;
     }
     return stop_status(stop);
   } catch (const RunStop& stop) {
@@ -113,7 +114,7 @@ int run_program(Platform& pf, State& st, const RunSettings& rs) {
       out.close_listing();
     } catch (const ListingError& e) {
       pf.error_write(std::string("velquor: ") + e.what());
-      return 1;
+      return kExitFailure;
     }
     if (!stop.error.empty()) pf.error_write("velquor: " + stop.error);
     return stop.status;
@@ -126,13 +127,13 @@ int run_program(Platform& pf, State& st, const RunSettings& rs) {
       }
     } catch (const ListingError&) {
     }
-    return 1;
+    return kExitFailure;
   } catch (const ListingError& e) {
     pf.error_write(std::string("velquor: ") + e.what());
-    return 1;
+    return kExitFailure;
   } catch (const std::bad_alloc&) {
     pf.error_write("velquor: out of memory");
-    return 1;
+    return kExitFailure;
   }
 }
 
@@ -142,7 +143,7 @@ int run_program(Platform& pf) {
     st = make_state();
   } catch (const std::bad_alloc&) {
     pf.error_write("velquor: out of memory");
-    return 1;
+    return kExitFailure;
   }
   return run_program(pf, *st);
 }

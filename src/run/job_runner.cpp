@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/random.h"
 #include "base/run_control.h"
 #include "input/readers.h"
@@ -182,7 +183,7 @@ struct Job {
   RunControl rc;
   StatePtr st;
   int32_t seed = 0;
-  int status = 1;
+  int status = kExitFailure;
   std::atomic<int> tests{0}, best{0}, total{0}, pieces{0}, npuz{0};
 };
 
@@ -215,7 +216,7 @@ std::string status_text(const std::vector<std::unique_ptr<Job>>& jobs, double el
 int combined_status(const std::vector<std::unique_ptr<Job>>& jobs) {
   int status = 0;
   for (const auto& j : jobs) {
-    if (j->status == 128 + SIGINT || j->status == 128 + SIGTERM) return j->status;
+    if (j->status == kExitInterrupted || j->status == kExitTerminated) return j->status;
     if (j->status != 0) status = j->status;
   }
   return status;
@@ -269,7 +270,7 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
       j->st = make_state();
     } catch (const std::bad_alloc&) {
       sh.error_write("velquor: out of memory", "velquor: out of memory");
-      return 1;
+      return kExitFailure;
     }
     j->seed = first == 0 ? 0 : job_seed(first, k);
     j->pf.set_control(&j->rc);
@@ -337,7 +338,7 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
   if (!failure.empty()) {
     for (auto& t : threads) t.join();
     sh.error_write(failure, failure);
-    return 1;
+    return kExitFailure;
   }
 
   // Status line, at most four times a second, while the jobs run.

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "base/exit_status.h"
 #include "input/readers.h"
 #include "tools/board_input.h"
 
@@ -95,7 +96,7 @@ int run_check(Platform& pf, const CheckOptions& opt) {
     }
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor check: ") + e.what());
-    return 1;
+    return kExitFailure;
   }
 
   const int filled = b.nx * b.ny - b.score.empty;
@@ -125,7 +126,7 @@ int run_check(Platform& pf, const CheckOptions& opt) {
   if (b.from_listing && !b.search.proven)
     pf.console_write("  (the search of rotations stopped after " + std::to_string(b.search.nodes) +
                      " steps; better rotations may exist)");
-  return 1;
+  return kExitFailure;
 }
 
 }  // namespace vq::tools

@@ -1,5 +1,6 @@
 #include "tools/final_list.h"
 
+#include "base/parse_uint.h"
 #include "tools/puzzle_data.h"
 
 namespace vq::tools {
@@ -14,15 +15,10 @@ std::string_view trim(std::string_view s) {
 
 bool to_int(std::string_view s, int& v) {
   s = trim(s);
-  if (s.empty() || s.size() > 9) return false;
-  bool neg = s.front() == '-';
+  const bool neg = !s.empty() && s.front() == '-';
   if (neg) s.remove_prefix(1);
-  if (s.empty()) return false;
   int r = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    r = r * 10 + (c - '0');
-  }
+  if (!parse_uint(s, r, 999999999)) return false;
   v = neg ? -r : r;
   return true;
 }

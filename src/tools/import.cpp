@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "base/parse_uint.h"
 #include "base/state.h"
 #include "input/readers.h"
 #include "tools/piece_list.h"
@@ -13,15 +14,7 @@ namespace vq::tools {
 
 namespace {
 
-bool small_number(const std::string& s, int& v) {
-  if (s.empty() || s.size() > 6) return false;
-  v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  return true;
-}
+bool small_number(const std::string& s, int& v) { return parse_uint(s, v, 999999); }
 
 OrderKind parse_order(const std::string& s) {
   if (s == "rows") return OrderKind::kRows;

@@ -5,6 +5,9 @@
 #include <map>
 #include <set>
 
+#include "base/parse_uint.h"
+#include "base/state.h"
+
 namespace vq::tools {
 
 namespace {
@@ -31,14 +34,7 @@ std::vector<std::string_view> values_of(std::string_view line) {
 // A non-negative decimal integer of at most 6 digits (a leading + allowed).
 bool figure_value(std::string_view tok, int& v) {
   if (!tok.empty() && tok[0] == '+') tok.remove_prefix(1);
-  if (tok.empty() || tok.size() > 6) return false;
-  int r = 0;
-  for (char c : tok) {
-    if (c < '0' || c > '9') return false;
-    r = r * 10 + (c - '0');
-  }
-  v = r;
-  return true;
+  return parse_uint(tok, v, 999999);
 }
 
 // A token as a message shows it: at most 40 of its bytes, every byte that
@@ -132,7 +128,7 @@ PieceList parse_piece_list(std::string_view text, const std::string& name) {
       if (vals.size() == 2) {
         list.width = v[0];
         list.height = v[1];
-        if (list.width < 2 || list.height < 2 || list.width > 16 || list.height > 16)
+        if (list.width < 2 || list.height < 2 || list.width > kMaxSide || list.height > kMaxSide)
           throw ToolError(at_line(name, lineno) + "board size " + std::to_string(v[0]) + " x " +
                           std::to_string(v[1]) + " outside 2..16");
       } else {
@@ -176,7 +172,7 @@ BoardSize board_size(const PieceList& list, BoardSize given) {
     const int sum = (border + 8) / 2;
     for (int h = 2; h <= sum / 2; ++h) {
       const int w = sum - h;
-      if (w * h == total && w <= 16) return {w, h};
+      if (w * h == total && w <= kMaxSide) return {w, h};
     }
   }
   throw ToolError(list.name + ": " + std::to_string(total) + " pieces with " + std::to_string(corners) +

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "base/exit_status.h"
 #include "input/readers.h"
 
 namespace vq::tools {
@@ -179,7 +180,7 @@ int run_view(Platform& pf, const ViewOptions& opt) {
     return 0;
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor view: ") + e.what());
-    return 1;
+    return kExitFailure;
   }
 }
 

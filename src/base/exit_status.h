@@ -1,0 +1,26 @@
+// The exit statuses of the program and its subcommands, in one place.
+#pragma once
+
+#include <csignal>
+
+namespace vq {
+
+// An orderly end: the solver's solution, test limit, CPU budget or time
+// limit; `exact`: a solution found; `check`: a complete valid solution.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSolved = kExitOk;
+// A failure: input that cannot be used, or an output that cannot be
+// written; `check`: also a board that is not a solution.
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitBadInput = kExitFailure;
+// A usage error: one line and the usage on standard error.
+inline constexpr int kUsageError = 2;
+// `exact`: the whole tree (or the part asked for) holds no solution.
+inline constexpr int kExitNoSolution = 3;
+// `exact`: stopped (time limit, interruption) before a solution was found.
+inline constexpr int kExitStopped = 4;
+// A run stopped by a signal: 128 + its number (130 SIGINT, 143 SIGTERM).
+inline constexpr int kExitInterrupted = 128 + SIGINT;
+inline constexpr int kExitTerminated = 128 + SIGTERM;
+
+}  // namespace vq
