@@ -428,6 +428,41 @@ TEST(Generate, TheSameSeedGivesTheSamePuzzle) {
   EXPECT_EQ(a.written["g/qzpieces.txt"].substr(0, 16), "1 2 0 0\n0 0 1 3\n");
 }
 
+// Every requested figure appears where its group has enough joints (the
+// border group: the 2(W+H)-4 sides between two border pieces; the inner
+// group: all other shared sides), also when the draw alone would leave
+// some out (28 figures on the 60 border joints of a 16 x 16 board).
+TEST(Generate, EveryRequestedFigureAppearsWhenThereAreEnoughJoints) {
+  struct Case {
+    const char* size;
+    int w, h, border, inner;
+  };
+  const Case cases[] = {
+      {"16x16", 16, 16, 28, 1}, {"16x16", 16, 16, 5, 17}, {"3x3", 3, 3, 20, 9}, {"2x2", 2, 2, 3, 2}, {"9x4", 9, 4, 22, 7},
+  };
+  for (const Case& c : cases)
+    for (unsigned long seed : {1UL, 2UL, 3UL}) {
+      SCOPED_TRACE(std::string(c.size) + " seed " + std::to_string(seed));
+      FakePlatform pf;
+      GenerateArgs g = gen_args(c.size, seed);
+      g.border_colours = c.border;
+      g.inner_colours = c.inner;
+      ASSERT_EQ(run_generate(pf, g), kOk) << pf.errors;
+      std::set<int> border, inner;
+      for (const auto& piece : read_written_pieces(pf.written["g/qzpieces.txt"]))
+        for (int f : piece)
+          if (f != 0) (f <= c.border ? border : inner).insert(f);
+      const int border_joints = 2 * (c.w + c.h) - 4;
+      const int inner_joints = 2 * c.w * c.h - c.w - c.h - border_joints;
+      EXPECT_EQ(static_cast<int>(border.size()), std::min(c.border, border_joints));
+      EXPECT_EQ(static_cast<int>(inner.size()), std::min(c.inner, inner_joints));
+      std::string err;
+      auto sol = parse_board_file(pf.written["g/solution.txt"], err);
+      ASSERT_TRUE(sol) << err;
+      EXPECT_EQ(sol->matched, sol->total);
+    }
+}
+
 TEST(Generate, SolutionFileSolvesThePiecesAndHintsAgreeWithIt) {
   FakePlatform pf;
   ASSERT_EQ(run_generate(pf, gen_args("7x4", 5, 3)), kOk) << pf.errors;

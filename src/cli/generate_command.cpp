@@ -21,10 +21,13 @@ Command generate_command(CLI::App& app) {
   sub->add_option("DIR", args->out.dir, "Directory for the files (created when missing)")->required();
   sub->add_option("--size", args->size, "Board size WxH (columns x rows), 2..16 each")->required();
   sub->add_option("--border-colours", args->border_colours,
-                  "Number of figures on the sides between two border pieces")
+                  "Number of figures on the sides between two border pieces; each of them appears, unless there are "
+                  "fewer such sides (2(W+H)-4 on a WxH board)")
       ->check(whole_number(0, INT_MAX))
       ->required();
-  sub->add_option("--inner-colours", args->inner_colours, "Number of figures on all other shared sides")
+  sub->add_option("--inner-colours", args->inner_colours,
+                  "Number of figures on all other shared sides; each of them appears, unless there are fewer such "
+                  "sides")
       ->check(whole_number(0, INT_MAX))
       ->required();
   sub->add_option("--hints", args->hints, "Number of inner pieces given as hints (0..11)")

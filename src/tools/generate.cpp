@@ -14,12 +14,47 @@ struct Cell {
   int col, row;
 };
 
+using Joints = std::vector<std::vector<int>>;
+
+// Makes every figure of a group appear where the group has enough joints:
+// each figure that the draw left out replaces the figure of a joint whose
+// figure appears more than once, drawn by a generator of its own, so that
+// a puzzle in which every figure was drawn stays as it was. The border
+// group is the joints between two border cells, the inner group all others.
+void use_every_figure(Joints& right, Joints& down, int w, int h, int nb, int ni, unsigned long seed) {
+  MinStd rng(seed + 15485863);
+  for (const bool border : {true, false}) {
+    std::vector<int*> joints;
+    for (int y = 1; y <= h; ++y)
+      for (int x = 1; x < w; ++x)
+        if ((y == 1 || y == h) == border) joints.push_back(&right[y][x]);
+    for (int y = 1; y < h; ++y)
+      for (int x = 1; x <= w; ++x)
+        if ((x == 1 || x == w) == border) joints.push_back(&down[y][x]);
+    const int first = border ? 1 : nb + 1, count = border ? nb : ni;
+    std::vector<int> uses(static_cast<size_t>(first + count), 0);
+    for (const int* j : joints) ++uses[*j];
+    for (int f = first; f < first + count; ++f) {
+      if (uses[f] > 0) continue;
+      std::vector<int*> shared;
+      for (int* j : joints)
+        if (uses[*j] > 1) shared.push_back(j);
+      if (shared.empty()) break;  // fewer joints than figures
+      int* j = shared[rng.below(static_cast<int>(shared.size()))];
+      --uses[*j];
+      *j = f;
+      ++uses[f];
+    }
+  }
+}
+
 }  // namespace
 
 // Figures: the sides between two border cells show one of the border
 // colours 1..B, every other shared side one of the inner colours B+1..B+I,
 // all drawn from one generator in a fixed order (horizontal neighbours row
-// by row, then vertical ones), so that a seed always gives the same puzzle.
+// by row, then vertical ones), so that a seed always gives the same puzzle;
+// then every figure left out is given to a joint (use_every_figure).
 int run_generate(Platform& pf, const GenerateArgs& args) {
   try {
     int w = 0, h = 0;
@@ -41,6 +76,7 @@ int run_generate(Platform& pf, const GenerateArgs& args) {
       for (int x = 1; x < w; ++x) right[y][x] = (y == 1 || y == h) ? 1 + rng.below(nb) : nb + 1 + rng.below(ni);
     for (int y = 1; y < h; ++y)
       for (int x = 1; x <= w; ++x) down[y][x] = (x == 1 || x == w) ? 1 + rng.below(nb) : nb + 1 + rng.below(ni);
+    use_every_figure(right, down, w, h, nb, ni, args.seed);
     auto sides = [&](const Cell& c) {
       return std::array<int, 4>{down[c.row - 1][c.col], right[c.row][c.col], down[c.row][c.col],
                                 right[c.row][c.col - 1]};
