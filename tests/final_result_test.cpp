@@ -151,7 +151,7 @@ TEST_F(FinalTest, MismatchRemovesBadPiecesAndListsTheRest) {
   st.maxedg = 11;
   st.ntotal = 12;
   EXPECT_EQ(final_result(st, out), TestEnd::kNext);
-  EXPECT_EQ(st.nwell, 8);
+  EXPECT_EQ(occupied(), 8);
   EXPECT_EQ(b.npl, 9);  // the piece count stays
   const std::string& l = pf.listing();
   std::string tail =
@@ -184,14 +184,16 @@ TEST_F(FinalTest, IncompleteBoardWithoutMismatchIsNotSolved) {
   solved_best(4, 4);
   b.nboard[3][3] = 0;
   EXPECT_EQ(final_result(st, out), TestEnd::kNext);
-  EXPECT_EQ(st.nwell, 15);
+  EXPECT_EQ(occupied(), 15);
+  EXPECT_NE(pf.listing().find("  Total number of well placed pieces :          15\n"), std::string::npos);
   EXPECT_NE(pf.listing().find("                       Next attempt"), std::string::npos);
   // an empty board likewise
   for (int x = 1; x <= 4; ++x)
     for (int y = 1; y <= 4; ++y) b.nboard[x][y] = 0;
   b.npl = 0;
   EXPECT_EQ(final_result(st, out), TestEnd::kNext);
-  EXPECT_EQ(st.nwell, 0);
+  EXPECT_EQ(occupied(), 0);
+  EXPECT_NE(pf.listing().find("  Total number of well placed pieces :           0\n"), std::string::npos);
 }
 
 }  // namespace

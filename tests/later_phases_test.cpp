@@ -246,12 +246,12 @@ TEST_F(PhaseTest, KickUndoRestoresExactly) {
   make_solved(st, 5, 5, 9, 3);
   st.iseed = 555;
   for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
-  start_kick(st);
+  KickWork w;
+  start_kick(w);
   std::string snap = board_text(st, b);
-  MoveUndo u;
-  auto swap_inner = [&](int s1, int s2) { log_move(st, s1, s2), inner_swap(st, s1, s2, u); };
-  auto swap_border = [&](int s1, int s2) { log_move(st, s1, s2), border_swap(st, s1, s2, u); };
-  auto rotate = [&](int s1) { log_move(st, s1, 0), rotation(st, s1, u); };
+  auto swap_inner = [&](int s1, int s2) { inner_swap(st, s1, s2, kick_log_entry(w)); };
+  auto swap_border = [&](int s1, int s2) { border_swap(st, s1, s2, kick_log_entry(w)); };
+  auto rotate = [&](int s1) { rotation(st, s1, kick_log_entry(w)); };
   swap_inner(slot(2, 2), slot(4, 3));
   swap_border(slot(1, 1), slot(5, 5));
   swap_border(slot(2, 1), slot(5, 3));
@@ -261,10 +261,10 @@ TEST_F(PhaseTest, KickUndoRestoresExactly) {
   swap_border(slot(5, 3), slot(1, 4));
   swap_inner(slot(2, 2), slot(4, 4));
   ASSERT_NE(board_text(st, b), snap);
-  ASSERT_EQ(st.nklog, 8);
-  undo_kick(st);
+  ASSERT_EQ(w.nklog, 8);
+  undo_kick(st, w);
   EXPECT_EQ(board_text(st, b), snap);
-  EXPECT_EQ(st.nklog, 0);
+  EXPECT_EQ(w.nklog, 0);
 }
 
 // ntol = 0: no kick that lowers nscore survives, whatever pworse; the score
@@ -312,20 +312,18 @@ TEST_F(PhaseTest, KickJudgement) {
     make_solved(st, 4, 4);
     score();
     std::string start = board_text(st, b);
-    start_kick(st);
-    MoveUndo u;
-    log_move(st, slot(2, 2), slot(3, 3));
-    inner_swap(st, slot(2, 2), slot(3, 3), u);
+    KickWork w;
+    start_kick(w);
+    inner_swap(st, slot(2, 2), slot(3, 3), kick_log_entry(w));
     std::string moved = board_text(st, b);
-    st.nscore0 = 20;
+    w.nscore0 = 20;
     st.nscore = 20 + c.ndelta;
     st.cfg.ntol = c.ntol;
     st.iseed = 123457;
     float r = static_cast<float>(static_cast<double>(seed_after(123457, 1)) * (1.0 / 2147483647.0));
     st.pworse = c.where == 0 ? r : c.where == 1 ? std::nextafter(r, 0.0f) : 0.0f;
-    EXPECT_EQ(end_of_kick(st), c.kept) << c.ndelta << " " << c.ntol << " " << c.where;
+    EXPECT_EQ(end_of_kick(st, w), c.kept) << c.ndelta << " " << c.ntol << " " << c.where;
     EXPECT_EQ(st.iseed, seed_after(123457, 1));
-    EXPECT_EQ(st.ndelta, c.ndelta);
     EXPECT_EQ(st.nscore, c.kept ? 20 + c.ndelta : 20);
     EXPECT_EQ(board_text(st, b), c.kept ? moved : start);
   }
@@ -412,9 +410,10 @@ TEST_F(PhaseTest, KickLengthIsCappedAtTheLargestKick) {
     st.cfg.ncalc = c.ncalc;
     st.cfg.maxmoves = 1.0;
     st.iseed = c.seed;
-    kick_phase(st, out);
+    KickWork w;
+    kick_phase(st, out, &w);
     EXPECT_EQ(st.iseed, seed_after(c.seed, 1));
-    EXPECT_EQ(st.nkick, c.nkick) << c.seed << " " << c.ncalc;
+    EXPECT_EQ(w.nkick, c.nkick) << c.seed << " " << c.ncalc;
   }
 }
 
@@ -442,14 +441,15 @@ TEST_F(PhaseTest, KickLimitsFollowTheCalculationType) {
   st.cfg.ncalc = 0;  // annealing path: nslotm * 200000 moves
   st.iseed = 1;
   // a solved board: the whole limit is spent on first pieces
-  kick_phase(st, out);
-  EXPECT_EQ(st.nslotm, 14);
+  KickWork w;
+  kick_phase(st, out, &w);
+  EXPECT_EQ(w.nslotm, 14);
   EXPECT_EQ(st.movlim, 14 * 200000.0);
-  EXPECT_EQ(st.nkmax, 1);
+  EXPECT_EQ(w.nkmax, 1);
   st.cfg.ncalc = 7;
-  kick_phase(st, out);
+  kick_phase(st, out, &w);
   EXPECT_EQ(st.movlim, 10.0);
-  EXPECT_EQ(st.nkmax, 7);
+  EXPECT_EQ(w.nkmax, 7);
 }
 
 }  // namespace

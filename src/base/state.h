@@ -4,8 +4,10 @@
 //             fixed board); phases that only read it take it as const;
 //   RunData   what lasts the whole run (test counter, seeds, best board,
 //             maxedg, level records);
-//   TestData  what one test or one phase works on (working board and class
-//             lists, scarce list, search counters, later-phase state).
+//   TestData  what the procedures of one test hand to each other (working
+//             board and class lists, scarce list, search counters,
+//             later-phase state); a procedure's own working values are not
+//             here.
 // State joins the three, so every field keeps its one name: st.nzp, st.ntest,
 // st.work. One instance per solver; every operation works on it by
 // reference. Tables are indexed from 1 (row 0 is unused padding); classes
@@ -151,14 +153,16 @@ struct LevelRecord {
   int32_t kscl[kScarceCap + 1]; // side of scarce entry j
 };
 
-// One move of the current kick as the cells were before it, enough to undo
-// it exactly: the slots (s2 = 0 for a rotation), the pieces in their cells,
-// those pieces' slot entries and the two rows, one figure (0..29) per byte.
-struct KickStep {
-  int16_t s1, s2;
-  int16_t p1, p2;
-  int16_t i1, i2;
-  uint32_t row1, row2;
+// Everything one move of the later phases changed, as it was before the
+// move, enough to undo it exactly: the slots (s2 = 0 for a rotation), the
+// pieces in their cells, those pieces' slot entries and the rows of the
+// slots. The move fills it (phases/moves.h); the annealing keeps the one of
+// its last move, the kick log (phases/kicks.h) one per move of the kick.
+struct MoveUndo {
+  int32_t s1, s2;
+  int32_t p1, p2;
+  int32_t i1, i2;
+  int32_t row1[5], row2[5];  // sides 1..4
 };
 
 // Random indices into a list of one fixed length n (1..kRows) taken
@@ -258,7 +262,9 @@ struct RunData {
   uint64_t nstamp;              // placements stamped so far (slot stamps never repeat)
 };
 
-// What one test or one of its phases works on.
+// What the procedures of one test hand to each other. The working values of
+// a single procedure are its own (locals, or its working struct: PassWork
+// in search/pass.cpp, KickWork in phases/kicks.h).
 struct TestData {
   Board work;          // the working board (nboard, npl, islot, ixs, iys, nz)
   // Working class lists: the master lists without the pieces taken off
@@ -289,7 +295,10 @@ struct TestData {
   int32_t nscore;           // running score: matched shared sides of the working board
   double moves;             // cycle counter of the placement phase, move counter of a later phase
   int32_t npr;              // search level: the order step being filled
-  PassResult iok;           // result of the last step of the search
+  // Result of the last step of the search: set by the pass (and by the
+  // pass start before each step), read by the next cycle of the pass start
+  // to save the level or to backtrack.
+  PassResult iok;
   int32_t nback[kRows + 1]; // levels the next failure of level n jumps back
   int64_t nfail[kRows + 1]; // failures of level n in this test (64 bits: compared with ncou, which may be the largest integer)
   // Last rotation given to a piece: set by every placement, read as the
@@ -307,27 +316,16 @@ struct TestData {
   int32_t nfree;             // pieces in lfree
   int32_t lmov[kRows + 1];   // pieces added by the completion, in order; the annealing moves only these
   int32_t nmov;              // pieces in lmov
-  int32_t nbad;              // mismatched sides of the last board count (board report, recount)
+  // Mismatched sides of the last board count: set where a board is counted
+  // (board report, completion, new best board, final list), read by the
+  // callers that decide on it (solved, phase end).
+  int32_t nbad;
   int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
   float pworse;              // probability of keeping a worse move or kick, falling to 0
-  int32_t nslotm;            // movable slots: npuz - nfixed (slots nfixed + 1..npuz)
-  float frem;                // share of movlim not used yet, at the start of a kick
-  int32_t nkmax;             // longest kick: ncalc, at least 1
-  int32_t nkick;             // moves of the current kick
-  int32_t nscore0;           // nscore at the start of the kick
-  int32_t ndelta;            // nscore - nscore0 at the end of the kick
-  int32_t kpick1[kRows + 1]; // first slot of each move of the current kick
-  int32_t kpick2[kRows + 1]; // partner slot of each swap of the current kick
-  KickStep klog[kRows + 1];  // the moves 1..nklog of the current kick, to undo it
-  int32_t nklog;
   // Threshold tables of the partner draws, kept while the length stays:
   IndexTable anneal_draws;   // indices into lmov(1..nmov)
-  IndexTable kick_draws;     // indices into the movable slots (nslotm)
+  IndexTable kick_draws;     // indices into the movable slots (npuz - nfixed)
   uint8_t pcat[kRows + 1];   // partner search: what a draw of each index means
-
-  // final result
-  int32_t lfinal[kMaxSide + 1][kMaxSide + 1];  // labels of the best board's pieces by cell, 0 = empty
-  int32_t nwell;                               // well placed pieces left after the removal of bad pieces
 
   // moves given up at the partner-draw bound since the last move carried
   // out, in the current later phase; 100 in a row end the phase

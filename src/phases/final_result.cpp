@@ -15,12 +15,13 @@ void visit(Board& b, int x, int y, int nx, int ny) {
   if (cell_bad(b, x, y, nx, ny) > 0) b.nboard[x][y] = 0;
 }
 
-void build_labels(State& st) {
+// The labels of the best board's pieces by cell, 0 = empty.
+void build_labels(const State& st, CellTable& lfinal) {
   const Board& b = st.best;
   for (int x = 1; x <= st.cfg.nx; ++x)
     for (int y = 1; y <= st.cfg.ny; ++y) {
       int p = b.nboard[x][y];
-      st.lfinal[x][y] = p == 0 ? 0 : st.nlab[p];
+      lfinal[x][y] = p == 0 ? 0 : st.nlab[p];
     }
 }
 
@@ -54,10 +55,11 @@ TestEnd final_result(State& st, Out& out) {
   out.list(FreeLine().t(rule79));
   out.list("");
   out.list("");
-  build_labels(st);
+  CellTable lfinal;  // the final list: labels by cell
+  build_labels(st, lfinal);
   const EdgeCounts edges = board_edges(c, b);
   st.nbad = edges.mismatched;  // the report's count decides whether the puzzle is solved
-  board_report(out, c, b.npl, st.lfinal, edges);
+  board_report(out, c, b.npl, lfinal, edges);
   final_result_reached(out.control());
 
   bool complete = true;
@@ -67,16 +69,16 @@ TestEnd final_result(State& st, Out& out) {
   if (st.nbad == 0 && complete) return TestEnd::kSolved;
 
   remove_bad_pieces(b, c.nx, c.ny);
-  st.nwell = 0;
+  int nwell = 0;  // well placed pieces left
   for (int x = 1; x <= c.nx; ++x)
     for (int y = 1; y <= c.ny; ++y)
-      if (b.nboard[x][y] != 0) ++st.nwell;
-  build_labels(st);
+      if (b.nboard[x][y] != 0) ++nwell;
+  build_labels(st, lfinal);
 
   out.list("");
   out.list(FreeLine().t("  Now, bad pieces are removed"));
-  write_board_table(out, c, " Total number of well placed pieces :", st.nwell,
-                    " Table with only the well placed pieces :", st.lfinal);
+  write_board_table(out, c, " Total number of well placed pieces :", nwell,
+                    " Table with only the well placed pieces :", lfinal);
   out.list("");
   out.list("");
   out.list(FreeLine().t(rule53));

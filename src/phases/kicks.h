@@ -6,25 +6,41 @@
 
 namespace vq {
 
+// Working values of one kick phase.
+struct KickWork {
+  int32_t nslotm = 0;         // movable slots: npuz - nfixed (slots nfixed + 1..npuz)
+  int32_t nkmax = 0;          // longest kick: ncalc, at least 1
+  float frem = 0;             // share of movlim not used yet, at the start of a kick
+  int32_t nkick = 0;          // moves of the current kick
+  int32_t nscore0 = 0;        // nscore at the start of the kick
+  int32_t kpick1[kRows + 1];  // first slot of each move of the current kick
+  int32_t kpick2[kRows + 1];  // partner slot of each swap of the current kick
+  // The kick log: the moves 1..nklog of the current kick, to undo it.
+  int32_t nklog = 0;
+  MoveUndo klog[kRows + 1];
+};
+
 // Runs the phase on the full working board (nscore = its matched sides).
 // kDone: the final result follows (move limit, or a best board without
-// mismatch); kAbandoned after "infinite loop 1-2...": the test ends.
-PhaseEnd kick_phase(State& st, Out& out);
+// mismatch); kAbandoned after "infinite loop 1-2...": the test ends. With
+// `keep` the working values are left there.
+PhaseEnd kick_phase(State& st, Out& out, KickWork* keep = nullptr);
 
-// The kick log: each move of a kick is logged just before it is carried
+// The kick log: each move of a kick fills the next entry as it is carried
 // out; a rejected kick is undone by undoing its moves, newest first. What
 // comes back is what a copy of the working board taken at the start of the
 // kick would restore: islot of pieces 1..npuz, rows 1..npl, the nx * ny
 // cells.
-void start_kick(State& st);
-// Logs slots s1 and s2 (s2 = 0: a rotation of s1) as they are now.
-void log_move(State& st, int s1, int s2);
+void start_kick(KickWork& w);
+// The entry for the next move of the kick.
+MoveUndo& kick_log_entry(KickWork& w);
 // Undoes the logged moves and empties the log.
-void undo_kick(State& st);
+void undo_kick(State& st, KickWork& w);
 
 // Judges a kick that did not reach ntotal (one draw r): it stays when
-// nscore did not fall below nscore0, or when r <= pworse and the loss is
-// at most ntol; otherwise the kick is undone and nscore := nscore0.
-bool end_of_kick(State& st);
+// nscore did not fall below nscore0, or when r <= pworse and the loss is at
+// most ntol; otherwise the kick is undone and nscore := nscore0. True when
+// the kick stays.
+bool end_of_kick(State& st, KickWork& w);
 
 }  // namespace vq

@@ -1,5 +1,6 @@
 #include "phases/moves.h"
 
+#include <cassert>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -123,14 +124,15 @@ namespace {
 
 // Exchanges the pieces of slots s1 and s2 (cells and islot); records the
 // undo data. The rows are left to the caller.
-void exchange(State& st, int s1, int s2, MoveUndo& u) {
+[[gnu::always_inline]] inline void exchange(State& st, int s1, int s2, MoveUndo& u) {
   Board& b = st.work;
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  u.rotation = false;
   u.s1 = s1;
   u.s2 = s2;
   u.p1 = b.nboard[x1][y1];
   u.p2 = b.nboard[x2][y2];
+  u.i1 = b.islot[u.p1];
+  u.i2 = b.islot[u.p2];
   copy_row(b.nz[s1], u.row1);
   copy_row(b.nz[s2], u.row2);
   b.nboard[x1][y1] = u.p2;
@@ -167,23 +169,33 @@ int border_swap(State& st, int s1, int s2, MoveUndo& u) {
 int rotation(State& st, int s1, MoveUndo& u) {
   Board& b = st.work;
   int x1 = b.ixs[s1], y1 = b.iys[s1];
-  u.rotation = true;
   u.s1 = s1;
-  u.p1 = b.nboard[x1][y1];
+  u.s2 = 0;
   copy_row(b.nz[s1], u.row1);
   const int n = turn_to_best(st, s1, x1, y1);
   return n >= 0 ? n : bad(st, x1, y1);
 }
 
 void undo_move(State& st, const MoveUndo& u) {
+  [[maybe_unused]] const Config& c = st.cfg;
   Board& b = st.work;
-  copy_row(u.row1, b.nz[u.s1]);
-  if (u.rotation) return;
+  // The moves work on slots in use whose cells lie on the board and hold
+  // pieces 1..npuz, so every part of a move is one a copy of the board has.
+  assert(u.s1 >= 1 && u.s1 <= b.npl);
+  if (u.s2 == 0) {  // a rotation changed the row only
+    copy_row(u.row1, b.nz[u.s1]);
+    return;
+  }
+  assert(u.s2 >= 1 && u.s2 <= b.npl);
+  assert(u.p1 >= 1 && u.p1 <= c.npuz && u.p2 >= 1 && u.p2 <= c.npuz);
+  assert(b.ixs[u.s1] >= 1 && b.ixs[u.s1] <= c.nx && b.iys[u.s1] >= 1 && b.iys[u.s1] <= c.ny);
+  assert(b.ixs[u.s2] >= 1 && b.ixs[u.s2] <= c.nx && b.iys[u.s2] >= 1 && b.iys[u.s2] <= c.ny);
   copy_row(u.row2, b.nz[u.s2]);
-  b.nboard[b.ixs[u.s1]][b.iys[u.s1]] = u.p1;
   b.nboard[b.ixs[u.s2]][b.iys[u.s2]] = u.p2;
-  b.islot[u.p1] = u.s1;
-  b.islot[u.p2] = u.s2;
+  b.islot[u.p2] = u.i2;
+  copy_row(u.row1, b.nz[u.s1]);
+  b.nboard[b.ixs[u.s1]][b.iys[u.s1]] = u.p1;
+  b.islot[u.p1] = u.i1;
 }
 
 MoveKind choose_move(State& st, int x, int y) {

@@ -29,13 +29,6 @@ inline constexpr int kMaxCountedDraws = 1000;
 // then be found at all (the only movable piece sits in a border cell).
 inline constexpr int kMaxGiveUps = 100;
 
-// Everything a move changed, as it was before the move.
-struct MoveUndo {
-  bool rotation;       // a rotation: only p1, s1, row1 are used
-  int p1, p2, s1, s2;  // pieces and the slots they were in
-  int32_t row1[5], row2[5];  // the rotated sides rows s1 and s2 held
-};
-
 // Mismatched sides of cell (x, y) of the working board; 0 when empty.
 inline int bad(const State& st, int x, int y) { return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny); }
 
@@ -72,12 +65,13 @@ int orientation_index(const Config& c, int x, int y);
 int best_orientation(State& st, int s, int x, int y);
 
 // The three moves on slots s1 and s2 of the working board. Each fills `u`
-// and returns the local bad count after the move.
+// (MoveUndo, base/state.h) and returns the local bad count after the move.
 int inner_swap(State& st, int s1, int s2, MoveUndo& u);
 int border_swap(State& st, int s1, int s2, MoveUndo& u);
 int rotation(State& st, int s1, MoveUndo& u);
 
-// Puts back what a move changed.
+// Puts back what a move changed: exactly what a copy of the board taken
+// before the move would restore.
 void undo_move(State& st, const MoveUndo& u);
 
 // Kind of move for a first piece in (x, y): border cells give the border
