@@ -433,7 +433,9 @@ TEST(BadInput, ListingFailures) {
     r.pf.fail_after_lines = after;
     run(r, base_files());
     EXPECT_EQ(r.status, 1) << after;
-    EXPECT_EQ(r.pf.errors, "velquor: cannot write to the listing kerbolta.imp\n") << after;
+    EXPECT_EQ(r.pf.errors,
+              "velquor: cannot write the listing kerbolta.imp in the current directory: No space left on device\n")
+        << after;
   }
 }
 

@@ -62,6 +62,16 @@ std::string tail(const std::string& s, size_t n) { return s.size() > n ? s.subst
 // The last lines of a listing stopped from outside its test loop.
 std::string stop_tail(const std::string& line) { return " " + line + "\n\n"; }
 
+// The console of a run with options without its last line, the summary
+// ("velquor: best ..."), which a plain run does not write; `summary` gets it.
+std::string without_summary(const std::string& console, std::string* summary = nullptr) {
+  const size_t at = console.rfind("\nvelquor: ");
+  const size_t from = console.rfind("velquor: ", 0) == 0 && at == std::string::npos ? 0 : at + 1;
+  EXPECT_TRUE(at != std::string::npos || from == 0) << console;
+  if (summary) *summary = console.substr(from);
+  return console.substr(0, from);
+}
+
 // Replaces the configuration line that starts with `starts_with`.
 void set_config_line(FakePlatform& pf, const std::string& starts_with, const std::string& text) {
   std::string& cfg = pf.files["config-velquor.txt"];
@@ -85,7 +95,11 @@ TEST(RunOptions, TimeGivesTheRunStartedAtThatTime) {
   o.time = cli::ClockTime{10, 20, 30};
   EXPECT_EQ(solve(timed, o), 0);
   EXPECT_EQ(timed.listing(), plain.listing());
-  EXPECT_EQ(timed.console, plain.console);
+  std::string summary;
+  EXPECT_EQ(without_summary(timed.console, &summary), plain.console);
+  EXPECT_EQ(summary,
+            "velquor: best 19 / 24 matched sides, test 8, in kerbolta.imp; 0.0 s elapsed, 1.0 s CPU; started "
+            "2026-12-18 10:20:30 with seed " + std::to_string(kRunTimeSeed) + "\n");
 }
 
 // --seed replaces the seed of the clock; the date headers still show the
@@ -205,11 +219,23 @@ TEST(RunOptions, FourJobsStopWhenOneSolves) {
     const int by = end[0][15] - '0';
     EXPECT_NE(std::find(solvers.begin(), solvers.end(), by), solvers.end()) << by;
   }
-  std::istringstream lines(pf.console);
+  std::string summary;
+  std::istringstream lines(without_summary(pf.console, &summary));
   std::string line;
   while (std::getline(lines, line))
     EXPECT_TRUE(line.size() >= 4 && line[0] == '[' && line[1] >= '1' && line[1] <= '4' && line.substr(2, 2) == "] ")
         << line;
+  // One prompt, by the job that solved first; the summary names it.
+  size_t prompts = 0;
+  for (size_t at = pf.console.find("type 1 to continue"); at != std::string::npos;
+       at = pf.console.find("type 1 to continue", at + 1))
+    ++prompts;
+  EXPECT_EQ(prompts, 1u);
+  ASSERT_EQ(summary.rfind("velquor: solved, 40 / 40 matched sides, job ", 0), 0u) << summary;
+  const int first = summary[44] - '0';
+  EXPECT_NE(std::find(solvers.begin(), solvers.end(), first), solvers.end()) << summary;
+  EXPECT_NE(summary.find(", in kerbolta-" + std::to_string(first) + ".imp; "), std::string::npos) << summary;
+  EXPECT_NE(summary.find(" with seed 5 for job 1\n"), std::string::npos) << summary;
 
   // Job 1 starts from --seed; job K from the seed derived from it, so a job
   // alone with that seed repeats its listing up to its end.
@@ -278,7 +304,7 @@ TEST(RunOptions, TimeLimitEndsALongPhase) {
                 std::string::npos)
           << tail(l, 400);
       EXPECT_EQ(tail(l, 2), "\n\n");
-      EXPECT_EQ(tail(pf.console, 27), " Time limit reached - STOP\n");
+      EXPECT_EQ(tail(without_summary(pf.console), 27), " Time limit reached - STOP\n");
       // stopped inside the first test, before the end of the phase
       EXPECT_EQ(l.find("Next attempt"), std::string::npos);
       if (c.never) {
@@ -380,7 +406,10 @@ TEST(RunOptions, QuietRunWritesNoConsoleLines) {
   RunOptions o;
   o.quiet = true;
   EXPECT_EQ(solve(quiet, o), 0);
-  EXPECT_EQ(quiet.console, "");
+  // The summary alone.
+  EXPECT_EQ(quiet.console,
+            "velquor: solved, 24 / 24 matched sides, test 1, in kerbolta.imp; 0.0 s elapsed, 0.8 s CPU; started "
+            "2026-12-18 10:20:30 with seed " + std::to_string(kRunTimeSeed) + "\n");
   EXPECT_EQ(quiet.console_reads, 0);
   EXPECT_EQ(plain.console_reads, 1);
   EXPECT_EQ(quiet.listing(), plain.listing());

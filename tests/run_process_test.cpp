@@ -4,6 +4,8 @@
 // jobs, the Slurm array script with its variables set by hand).
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -337,7 +339,11 @@ TEST(Process, SlurmArrayScriptWithItsVariablesSetByHand) {
       EXPECT_EQ(slurp(out / job / "status"), solvable ? "solved\n" : "unsolved\n") << job;
       const std::string l = slurp(out / job / "kerbolta.imp");
       EXPECT_TRUE(ends_with_closing(l, solvable ? "     CONGRATULATION !" : " Time limit reached - STOP")) << job;
-      EXPECT_EQ(slurp(out / job / "console.txt"), "");  // --quiet
+      // --quiet: the summary alone
+      const std::string console = slurp(out / job / "console.txt");
+      EXPECT_EQ(console.rfind(solvable ? "velquor: solved, 40 / 40 matched sides, test " : "velquor: best ", 0), 0u)
+          << console;
+      EXPECT_EQ(std::count(console.begin(), console.end(), '\n'), 1) << console;
       // the best board, whole, and no temporary file left beside it
       std::string err;
       auto b = parse_board_file(slurp(out / job / "best.txt"), err);

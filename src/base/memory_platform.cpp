@@ -13,7 +13,10 @@ class StringSink : public LineSink {
              std::function<void(const std::string&, std::string_view)> hook, std::string name)
       : target_(target), left_(fail_after), hook_(std::move(hook)), name_(std::move(name)) {}
   bool write(std::string_view line) override {
-    if (left_ == 0) return false;
+    if (left_ == 0) {
+      errno = ENOSPC;
+      return false;
+    }
     if (left_ > 0) --left_;
     if (hook_) {
       hook_(name_, line);
@@ -61,7 +64,9 @@ std::unique_ptr<LineSink> MemoryPlatform::create_file(const std::string& name) {
   }
   std::string& target = written[name];
   target.clear();
-  return std::make_unique<StringSink>(target, fail_after_lines, on_file_line, name);
+  auto own = fail_after_lines_of.find(name);
+  return std::make_unique<StringSink>(target, own != fail_after_lines_of.end() ? own->second : fail_after_lines,
+                                      on_file_line, name);
 }
 
 bool MemoryPlatform::replace_file(const std::string& name, std::string_view contents) {
@@ -69,6 +74,11 @@ bool MemoryPlatform::replace_file(const std::string& name, std::string_view cont
     errno = fail_listing ? EACCES : unwritable[name];
     return false;
   }
+  if (replacements_left == 0) {
+    errno = ENOSPC;
+    return false;
+  }
+  if (replacements_left > 0) --replacements_left;
   written[name] = std::string(contents);
   ++replacements[name];
   return true;

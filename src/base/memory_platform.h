@@ -30,6 +30,8 @@ class MemoryPlatform : public Platform {
   int console_reads = 0;
   bool fail_listing = false;                    // create_file fails
   long fail_after_lines = -1;                   // writes fail after this many lines
+  std::map<std::string, long> fail_after_lines_of;  // the same for one file, by name
+  int replacements_left = -1;                   // replace_file fails after this many (-1: never)
 
   // Where lines go instead of being kept, for long runs (velquor bench
   // hashes them): when set, console, standard error and the lines of

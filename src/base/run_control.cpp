@@ -15,6 +15,8 @@ std::string stop_text(const StopRequest& s) {
       return "Interrupted - STOP";
     case StopReason::kSolvedElsewhere:
       return "Solved by job " + std::to_string(s.solver) + " - STOP";
+    case StopReason::kOutputFault:
+      return "Output error - STOP";
     case StopReason::kNone:
       break;
   }
@@ -24,6 +26,7 @@ std::string stop_text(const StopRequest& s) {
 int stop_status(const StopRequest& s) {
   if (s.reason == StopReason::kInterrupt) return kExitInterrupted;
   if (s.reason == StopReason::kTerminate) return kExitTerminated;
+  if (s.reason == StopReason::kOutputFault) return kExitFailure;
   return kExitOk;
 }
 
@@ -39,7 +42,14 @@ void RunControl::poll() {
     const int by = shared_->solved_by.load(std::memory_order_relaxed);
     if (by != 0 && by != job_) throw StopRequest{StopReason::kSolvedElsewhere, by};
   }
+  if (shared_ != nullptr && shared_->output_fault.load(std::memory_order_relaxed))
+    throw StopRequest{StopReason::kOutputFault};
   if (has_deadline_ && pf_.wall_seconds() >= deadline_) throw StopRequest{StopReason::kTimeLimit};
+}
+
+void RunControl::fail_run() {
+  if (shared_ != nullptr) shared_->output_fault.store(true, std::memory_order_relaxed);
+  throw StopRequest{StopReason::kOutputFault};
 }
 
 bool RunControl::claim_solution() {

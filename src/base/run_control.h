@@ -21,7 +21,9 @@
 
 namespace vq {
 
-enum class StopReason { kNone, kTimeLimit, kInterrupt, kTerminate, kSolvedElsewhere };
+// kOutputFault: an output that the jobs share (the --best file) could not be
+// written; the run ends with exit status 1.
+enum class StopReason { kNone, kTimeLimit, kInterrupt, kTerminate, kSolvedElsewhere, kOutputFault };
 
 // Thrown by a check when the run must stop.
 struct StopRequest {
@@ -34,10 +36,11 @@ struct StopRequest {
 std::string stop_text(const StopRequest& s);
 int stop_status(const StopRequest& s);
 
-// The one value that the jobs of a run share: 0 while none has solved the
-// puzzle, else the number of the job that solved it first.
+// What the jobs of a run share: 0 while none has solved the puzzle, else
+// the number of the job that solved it first; whether a shared output failed.
 struct StopSignal {
   std::atomic<int> solved_by{0};
+  std::atomic<bool> output_fault{false};  // set by fail_run(): every job stops
 };
 
 class RunControl {
@@ -79,6 +82,10 @@ class RunControl {
   }
   // Reads the clock and the flags now; throws StopRequest when the run must stop.
   void poll();
+
+  // Ends this job at once and the other jobs of the run at their next poll
+  // with kOutputFault (throws StopRequest).
+  [[noreturn]] void fail_run();
 
   // Claims the solution for this job: true when no other job was first.
   bool claim_solution();

@@ -34,16 +34,4 @@ BoardFile board_file_of(const State& st, const Board& b, int& matched, int& tota
   return f;
 }
 
-void BestBoardFile::offer(const State& st, const std::vector<std::string>& comments) {
-  int matched = 0, total = 0;
-  BoardFile f = board_file_of(st, st.best, matched, total);
-  std::lock_guard<std::mutex> lock(m_);
-  if (matched <= best_) return;
-  best_ = matched;
-  f.comments = comments;
-  if (pf_.replace_file(path_, format_board_file(f, matched, total)) || failed_) return;
-  failed_ = true;
-  pf_.error_write("velquor: " + path_ + ": cannot write the best board");
-}
-
 }  // namespace vq::cli

@@ -1,14 +1,9 @@
-// The --best file: the best board of a run, rewritten atomically whenever a
-// test's final result beats it.
+// The board of a solver's state record as a board file, for the --best file
+// (report/best_keeper.h) and the summary of a run.
 #pragma once
-
-#include <mutex>
-#include <string>
-#include <vector>
 
 #include "base/state.h"
 #include "report/board_file.h"
-#include "report/listing.h"
 
 namespace vq::cli {
 
@@ -17,23 +12,5 @@ namespace vq::cli {
 // it shows; 0 for a piece whose sides match no turn). `matched` and `total`
 // get its matched and all shared sides.
 BoardFile board_file_of(const State& st, const Board& b, int& matched, int& total);
-
-// Shared by the jobs of a run: keeps the best score offered so far and
-// writes a board that beats it, under one lock, through replace_file.
-class BestBoardFile {
- public:
-  BestBoardFile(Platform& pf, std::string path) : pf_(pf), path_(std::move(path)) {}
-
-  // Offers the best board of the test that has just reached its final
-  // result; `comments` are the header lines that say how to reproduce it.
-  void offer(const State& st, const std::vector<std::string>& comments);
-
- private:
-  Platform& pf_;
-  std::string path_;
-  std::mutex m_;
-  int best_ = -1;
-  bool failed_ = false;
-};
 
 }  // namespace vq::cli

@@ -1,6 +1,9 @@
 #include "cli/run_options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <mutex>
+#include <optional>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/file_fault.h"
 #include "cli/best_board.h"
+#include "input/puzzle_record.h"
+#include "report/best_keeper.h"
 #include "run/system_platform.h"
 
 namespace vq::cli {
@@ -46,6 +52,120 @@ std::vector<std::string> best_comments(const RunOptions& o, const JobView& j) {
   return c;
 }
 
+// The pieces of a puzzle as board files number them.
+BoardPuzzle board_puzzle(const PuzzleRecord& r) {
+  BoardPuzzle pz;
+  pz.nx = r.nx;
+  pz.ny = r.ny;
+  for (const auto& p : r.pieces) pz.sides.push_back(p.side);
+  return pz;
+}
+
+// "kerbolta-3.imp and kerbolta-4.imp in runs/a are listings of an earlier
+// run ...": the listings in `dir` that a run of `jobs` jobs does not
+// rewrite (kerbolta-K.imp beyond its jobs, or the single listing of a run
+// with jobs, or those of jobs when it runs alone); empty when there are none.
+std::string stale_listings(Platform& pf, const std::string& dir, int jobs) {
+  const std::optional<std::vector<std::string>> names = pf.list_directory(dir);
+  if (!names) return {};
+  std::vector<std::pair<long, std::string>> stale;  // by job number, the single listing first
+  for (const std::string& name : *names) {
+    if (name == kListingFile) {
+      if (jobs > 1) stale.emplace_back(0, name);
+      continue;
+    }
+    const std::string head = "kerbolta-", tail = ".imp";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+    if (digits.size() > 6 || digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long k = std::stol(digits);
+    if (jobs == 1 || k > jobs) stale.emplace_back(k, name);
+  }
+  if (stale.empty()) return {};
+  std::sort(stale.begin(), stale.end());
+  std::string list;
+  const size_t shown = 6;
+  for (size_t i = 0; i < stale.size() && i < shown; ++i) {
+    if (i > 0) list += i + 1 == stale.size() ? " and " : ", ";
+    list += stale[i].second;
+  }
+  if (stale.size() > shown) list += " and " + std::to_string(stale.size() - shown) + " more";
+  const std::string where = dir.empty() || dir == "." ? "the current directory" : dir;
+  return list + " in " + where + (stale.size() == 1 ? " is a listing" : " are listings") +
+         " of an earlier run, not rewritten by this one";
+}
+
+std::string seconds_text(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f s", s);
+  return buf;
+}
+
+std::string date_text(const LocalTime& t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+  return buf;
+}
+
+// What the jobs of a run found, for its summary: the best final result
+// (the first one to reach the best score), and the start of job 1.
+class RunRecord {
+ public:
+  void final_result(const JobView& j, int matched, int total) {
+    std::lock_guard<std::mutex> l(m_);
+    if (matched <= matched_) return;
+    matched_ = matched;
+    total_ = total;
+    job_ = j.job;
+    test_ = j.st.ntest;
+  }
+  void end(const JobView& j) {
+    std::lock_guard<std::mutex> l(m_);
+    if (j.st.ntest < 1) return;
+    ran_ = true;
+    if (j.job != 1) return;
+    seed_ = j.st.lseed[1];
+    if (j.start_time) start_ = *j.start_time;
+  }
+  bool ran() const {
+    std::lock_guard<std::mutex> l(m_);
+    return ran_;
+  }
+
+  // "velquor: best 80 / 84 matched sides, job 3 test 17, in kerbolta-3.imp
+  // and best.txt; 12.3 s elapsed, 45.6 s CPU; started 2026-12-18 10:20:30
+  // with seed 1234567 for job 1".
+  std::string summary(const RunOptions& o, int jobs, const BestKeeper* keeper, double elapsed, double cpu) const {
+    std::lock_guard<std::mutex> l(m_);
+    std::string s = "velquor: ";
+    if (matched_ < 0) {
+      s += "no test reached its final result";
+    } else {
+      s += matched_ == total_ ? "solved, " : "best ";
+      s += std::to_string(matched_) + " / " + std::to_string(total_) + " matched sides, ";
+      if (jobs > 1) s += "job " + std::to_string(job_) + " ";
+      s += "test " + std::to_string(test_) + ", in " + path_in(o.dir, listing_name(job_, jobs));
+      if (keeper && !keeper->kept_earlier() && keeper->best() == matched_) s += " and " + keeper->path();
+    }
+    if (keeper && keeper->kept_earlier())
+      s += "; " + keeper->path() + " keeps " + std::to_string(keeper->best()) + " / " +
+           std::to_string(keeper->total()) + " from an earlier run";
+    s += "; " + seconds_text(elapsed) + " elapsed, " + seconds_text(cpu) + " CPU";
+    if (start_) s += "; started " + date_text(*start_);
+    if (seed_ > 0) s += " with seed " + std::to_string(seed_) + (jobs > 1 ? " for job 1" : "");
+    return s;
+  }
+
+ private:
+  mutable std::mutex m_;
+  int matched_ = -1, total_ = 0, job_ = 0, test_ = 0;
+  bool ran_ = false;
+  int32_t seed_ = 0;
+  std::optional<LocalTime> start_;
+};
+
 }  // namespace
 
 void add_run_options(CLI::App& app, RunOptions& o) {
@@ -78,14 +198,18 @@ void add_run_options(CLI::App& app, RunOptions& o) {
   app.add_option("-j,--jobs", o.jobs, "Run N independent searches on N threads (0 = one per core)")
       ->type_name("N")
       ->check(CLI::Range(0, kMaxJobs).description(""));
-  app.add_option("--best", o.best, "Keep the best board of the run in FILE, rewritten atomically")
+  app.add_option("--best", o.best,
+                 "Keep the best board of the run in FILE, rewritten atomically; a better board of this puzzle "
+                 "that FILE holds from an earlier run is kept, a FILE of another puzzle refused (exit 1)")
       ->type_name("FILE");
+  app.add_flag("--force-best", o.force_best,
+               "Replace a --best FILE that is not a board file or holds a board of another puzzle");
   app.add_flag("-q,--quiet", o.quiet, "No console lines but errors, no status line, no wait after a solution");
   // These options belong to a solver run: given with a subcommand they
   // would be ignored, which is refused as a usage error.
   app.parse_complete_callback([&app] {
     if (app.get_subcommands().empty()) return;
-    for (const char* name : {"--dir", "--seed", "--time", "--time-limit", "--jobs", "--best", "--quiet"})
+    for (const char* name : {"--dir", "--seed", "--time", "--time-limit", "--jobs", "--best", "--force-best", "--quiet"})
       if (app.get_option(name)->count() > 0)
         throw CLI::ValidationError(std::string(name), std::string("applies to a solver run, not to the subcommand ") +
                                                          app.get_subcommands().front()->get_name());
@@ -109,14 +233,66 @@ Solver run (no subcommand):
 }
 
 int run_solver(const RunOptions& o, Platform& pf, const volatile std::sig_atomic_t* interrupt) {
-  std::unique_ptr<BestBoardFile> best;
-  JobHooks hooks;
-  if (!o.best.empty()) {
-    best = std::make_unique<BestBoardFile>(pf, o.best);
-    BestBoardFile* bf = best.get();
-    hooks.on_final_result = [bf, &o](const JobView& j) { bf->offer(j.st, best_comments(o, j)); };
+  const double wall0 = pf.wall_seconds();
+  const double cpu0 = pf.cpu_seconds();
+  const int n = job_count(o);
+  // Every output is checked before anything is written or searched.
+  for (int k = 1; k <= n; ++k) {
+    const std::string name = path_in(o.dir, listing_name(k, n));
+    if (const int err = pf.write_problem(name); err != 0) {
+      pf.error_write("velquor: " + file_fault("cannot create the listing", pf.file_path(name), err));
+      return 1;
+    }
   }
-  return run_jobs(o, pf, interrupt, hooks);
+  std::unique_ptr<BestKeeper> keeper;
+  if (!o.best.empty()) {
+    keeper = std::make_unique<BestKeeper>(pf, o.best, o.force_best);
+    std::optional<BoardPuzzle> pz;
+    try {
+      pz = board_puzzle(read_puzzle_record(pf, o.dir));
+    } catch (const InputError&) {
+      // The jobs report the fault of the input in their listings.
+    }
+    if (pz) {
+      if (const std::string refusal = keeper->open(*pz); !refusal.empty()) {
+        pf.error_write("velquor: " + refusal);
+        return 1;
+      }
+    } else {
+      if (const int err = pf.write_problem(o.best); err != 0) {
+        pf.error_write("velquor: " + file_fault("cannot write the best board", pf.file_path(o.best), err));
+        return 1;
+      }
+      keeper.reset();
+    }
+  }
+  if (const std::string stale = stale_listings(pf, o.dir, n); !stale.empty()) pf.error_write("velquor: warning: " + stale);
+  if (keeper && !keeper->note().empty()) {
+    if (!keeper->kept_earlier())
+      pf.error_write("velquor: warning: " + keeper->note());
+    else if (!o.quiet)
+      pf.console_write("velquor: " + keeper->note());
+  }
+
+  RunRecord record;
+  JobHooks hooks;
+  hooks.on_final_result = [&](const JobView& j) {
+    int matched = 0, total = 0;
+    BoardFile f = board_file_of(j.st, j.st.best, matched, total);
+    record.final_result(j, matched, total);
+    if (!keeper) return;
+    f.comments = best_comments(o, j);
+    if (keeper->offer(std::move(f), matched) == BestKeeper::Offer::kFailed) j.control.fail_run();
+  };
+  hooks.on_end = [&](const JobView& j, int) { record.end(j); };
+  int status = run_jobs(o, pf, interrupt, hooks);
+  if (keeper && keeper->failed()) {
+    pf.error_write("velquor: " + keeper->error());
+    if (status == 0) status = 1;
+  }
+  if (record.ran())
+    pf.console_write(record.summary(o, n, keeper.get(), pf.wall_seconds() - wall0, pf.cpu_seconds() - cpu0));
+  return status;
 }
 
 int run_solver(const RunOptions& o) {

@@ -157,7 +157,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     return kExitBadInput;
   }
   Out out(pf);
-  out.open_listing(std::move(listing));
+  out.open_listing(std::move(listing), pf.file_path(listing_name));
   const int npuz = pz->nx * pz->ny;
   // With --all or --limit every solution found also goes into one file of
   // board files, each headed by its number: counting all (no limit) writes

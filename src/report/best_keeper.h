@@ -64,6 +64,8 @@ class BestKeeper {
   Offer offer(BoardFile b, int matched);
 
   const std::string& path() const { return path_; }
+  // All shared sides of the puzzle (after open()).
+  int total() const { return total_; }
   // Matched sides of the board the file holds (-1: none).
   int best() const;
   // The file still holds the board it held at the start of the run.

@@ -1,16 +1,21 @@
 #include "report/listing.h"
 
+#include <cerrno>
+
+#include "base/file_fault.h"
+
 namespace vq {
 
 void Out::list(std::string_view line) {
-  if (listing_ && !listing_->write(line)) throw ListingError("cannot write to the listing kerbolta.imp");
+  if (listing_ && !listing_->write(line)) throw ListingError(file_fault("cannot write the listing", path_, errno));
 }
 
 void Out::close_listing() {
   if (!listing_) return;
   bool ok = listing_->close();
+  const int err = errno;
   listing_.reset();
-  if (!ok) throw ListingError("cannot write to the listing kerbolta.imp");
+  if (!ok) throw ListingError(file_fault("cannot write the listing", path_, err));
 }
 
 void write_banner(Out& out) {

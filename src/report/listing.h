@@ -24,7 +24,12 @@ struct ListingError : std::runtime_error {
 class Out {
  public:
   explicit Out(Platform& pf) : pf_(pf) {}
-  void open_listing(std::unique_ptr<LineSink> sink) { listing_ = std::move(sink); }
+  // `path` names the listing in the message of a failed write (the path
+  // the platform gives for it).
+  void open_listing(std::unique_ptr<LineSink> sink, std::string path = "kerbolta.imp") {
+    listing_ = std::move(sink);
+    path_ = std::move(path);
+  }
   bool listing_open() const { return listing_ != nullptr; }
   void close_listing();
 
@@ -59,6 +64,7 @@ class Out {
   Platform& pf_;
   RunControl* control_ = nullptr;
   std::unique_ptr<LineSink> listing_;
+  std::string path_;
 };
 
 // Start-up blocks of the listing.

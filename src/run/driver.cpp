@@ -28,7 +28,9 @@ void solved_end(State& st, Out& out) {
   for (int i = 0; i < 3; ++i) out.con("");
   out.con(FreeLine().t("    CONGRATULATION !"));
   out.con("");
-  out.con(FreeLine().t("type 1 to continue"));
+  // Of several jobs that solved the puzzle, only the one that did so first
+  // asks for the answer (the others do not wait for it).
+  if (out.control() == nullptr || out.control()->solution_is_ours()) out.con(FreeLine().t("type 1 to continue"));
   pf.console_read_line();
   write_date_header(out, pf.local_time());
   write_cpu_total(st, out);
@@ -49,7 +51,7 @@ int run(State& st, Out& out, int32_t seed) {
     const int err = errno;
     throw ListingError(file_fault("cannot create the listing", pf.file_path(kListingFile), err));
   }
-  out.open_listing(std::move(sink));
+  out.open_listing(std::move(sink), pf.file_path(kListingFile));
   write_banner(out);
   write_date_header(out, pf.local_time());
   st.cpu0 = static_cast<float>(pf.cpu_seconds());

@@ -65,8 +65,16 @@ class SharedPlatform {
     clear_status();
     pf_.console_write(line);
   }
-  // Not under the lock: it waits for the user.
-  void console_read_line() { pf_.console_read_line(); }
+  // Not under the lock: it waits for the user. The status line is cleared
+  // first and shown no more, so that it does not run over the answer.
+  void console_read_line() {
+    {
+      std::lock_guard<std::mutex> l(m_);
+      clear_status();
+      status_stopped_ = true;
+    }
+    pf_.console_read_line();
+  }
   void error_write(std::string_view line, std::string_view unprefixed) {
     std::lock_guard<std::mutex> l(m_);
     if (several_ && !errors_seen_.insert(std::string(unprefixed)).second) return;
@@ -75,6 +83,7 @@ class SharedPlatform {
   }
   bool status_write(std::string_view text) {
     std::lock_guard<std::mutex> l(m_);
+    if (status_stopped_) return false;
     const bool terminal = pf_.status_write(text);
     status_shown_ = terminal && !text.empty();
     return terminal;
@@ -102,6 +111,7 @@ class SharedPlatform {
   bool several_;
   std::mutex m_;
   bool status_shown_ = false;
+  bool status_stopped_ = false;  // after the prompt that waits for the answer
   std::set<std::string> errors_seen_;
 };
 
@@ -113,9 +123,8 @@ class JobPlatform : public Platform {
   JobPlatform(SharedPlatform& sh, const RunOptions& o, int job, int jobs, std::optional<LocalTime> frozen)
       : sh_(sh), dir_(o.dir), quiet_(o.quiet), frozen_(frozen) {
     if (jobs > 1) {
-      const std::string k = std::to_string(job);
-      prefix_.append("[").append(k).append("] ");
-      listing_.append("kerbolta-").append(k).append(".imp");
+      prefix_.append("[").append(std::to_string(job)).append("] ");
+      listing_ = listing_name(job, jobs);
     }
   }
   void set_control(const RunControl* rc) { rc_ = rc; }
@@ -244,8 +253,14 @@ int32_t job_seed(int32_t first, int job) {
   return static_cast<int32_t>(1 + z % 2147483646ULL);
 }
 
+int job_count(const RunOptions& o) { return o.jobs == 0 ? std::min(cores(), kMaxJobs) : o.jobs; }
+
+std::string listing_name(int job, int jobs) {
+  return jobs > 1 ? "kerbolta-" + std::to_string(job) + ".imp" : std::string(kListingFile);
+}
+
 int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic_t* interrupt, const JobHooks& hooks) {
-  const int n = o.jobs == 0 ? std::min(cores(), kMaxJobs) : o.jobs;
+  const int n = job_count(o);
   SharedPlatform sh(base, n > 1);
   const double start = sh.wall_seconds();
 
@@ -287,7 +302,9 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
       jp->npuz.store(st.cfg.npuz, std::memory_order_relaxed);
     };
     if (hooks.on_final_result)
-      jp->rc.on_final_result = [&hooks, jp, k, n] { hooks.on_final_result(JobView{*jp->st, k, n, jp->pf.start_time()}); };
+      jp->rc.on_final_result = [&hooks, jp, k, n] {
+        hooks.on_final_result(JobView{*jp->st, k, n, jp->pf.start_time(), jp->rc});
+      };
     jobs.push_back(std::move(j));
   }
 
@@ -310,7 +327,7 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
   try {
     for (auto& j : jobs) {
       Job* jp = j.get();
-      threads.emplace_back([jp, &m, &cv, &gate, &finished] {
+      threads.emplace_back([jp, &m, &cv, &gate, &finished, &hooks, n] {
         {
           std::unique_lock<std::mutex> l(m);
           cv.wait(l, [&gate] { return gate != Gate::kWait; });
@@ -321,6 +338,7 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
         rs.control = &jp->rc;
         jp->status = run_program(jp->pf, *jp->st, rs);
         if (jp->rc.on_poll) jp->rc.on_poll();
+        if (hooks.on_end) hooks.on_end(JobView{*jp->st, jp->rc.job(), n, jp->pf.start_time(), jp->rc}, jp->status);
         std::lock_guard<std::mutex> l(m);
         ++finished;
         cv.notify_all();

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "base/run_control.h"
 #include "base/state.h"
 #include "report/listing.h"
 
@@ -28,6 +29,7 @@ struct RunOptions {
   double time_limit = 0.0;        // --time-limit, wall-clock seconds; 0 = none
   int jobs = 1;                   // -j: number of jobs; 0 = one per core
   std::string best;               // --best FILE; empty = none (written by the caller's hook)
+  bool force_best = false;        // --force-best: replace a --best FILE of another puzzle
   bool quiet = false;             // -q
 };
 
@@ -45,13 +47,24 @@ struct JobView {
   int job;   // 1-based
   int jobs;  // of the run
   const std::optional<LocalTime>& start_time;  // the time of day of its date header
+  RunControl& control;  // fail_run() ends the run when a shared output fails
 };
 
 struct JobHooks {
   // Called on the job's thread at every final result of a test, before the
   // bad pieces are removed (e.g. to save the best board).
   std::function<void(const JobView&)> on_final_result;
+  // Called on the job's thread when its run has ended, with its exit status.
+  std::function<void(const JobView&, int)> on_end;
 };
+
+// The number of jobs the options ask for (-j 0: one per core the process
+// may use).
+int job_count(const RunOptions& o);
+
+// The listing of job `job` of a run of `jobs`: kerbolta.imp for a single
+// job, kerbolta-K.imp for job K of several.
+std::string listing_name(int job, int jobs);
 
 // Runs the jobs with these options on the given platform (the console and
 // the files of all jobs go through it). `interrupt`, when not null, is the

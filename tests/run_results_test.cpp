@@ -1,0 +1,214 @@
+// What a solver run with options keeps and says: the --best file of an
+// earlier run kept, replaced or refused, every output checked before the
+// search, listings of an earlier run named, a job's own output fault, a
+// best-board write that fails during the run, and the summary.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "cli/run_options.h"
+#include "report/board_file.h"
+#include "support/puzzle_files.h"
+
+namespace vq {
+namespace {
+
+using cli::RunOptions;
+using testing::FakePlatform;
+using testing::load_puzzle;
+
+constexpr LocalTime kRunTime{2026, 12, 18, 10, 20, 30};
+
+void prepare(FakePlatform& pf, const std::string& puzzle) {
+  load_puzzle(pf, puzzle);
+  pf.now = kRunTime;
+  pf.cpu = 1.0;
+  pf.cpu_step = 0.25;
+}
+
+int solve(FakePlatform& pf, const RunOptions& o) { return cli::run_solver(o, pf, nullptr); }
+
+std::string last_line(const std::string& s) {
+  const size_t end = s.size() - (s.empty() || s.back() != '\n' ? 0 : 1);
+  const size_t at = s.rfind('\n', end == 0 ? 0 : end - 1);
+  return s.substr(at == std::string::npos ? 0 : at + 1, end - (at == std::string::npos ? 0 : at + 1));
+}
+
+std::string best_of(const std::string& puzzle) {
+  FakePlatform pf;
+  prepare(pf, puzzle);
+  RunOptions o;
+  o.best = "best.txt";
+  o.quiet = true;
+  EXPECT_EQ(solve(pf, o), 0) << pf.errors;
+  return pf.written["best.txt"];
+}
+
+TEST(RunResults, BestFileOfAnEarlierRunIsKeptReplacedOrRefused) {
+  // The run on this puzzle reaches 19 / 24 (its final results: 16, 14, 14,
+  // 13, 17, 13, 13, 19, 16).
+  const std::string earlier = best_of("kicks_next");
+  std::string err;
+  const auto board = parse_board_file(earlier, err);
+  ASSERT_TRUE(board) << err;
+  ASSERT_EQ(board->matched, 19);
+  ASSERT_EQ(board->fingerprint.size(), 16u);
+  RunOptions o;
+  o.best = "best.txt";
+
+  {  // Not beaten (an equal score is not better): kept, and said.
+    FakePlatform pf;
+    prepare(pf, "kicks_next");
+    pf.files["best.txt"] = earlier;
+    EXPECT_EQ(solve(pf, o), 0) << pf.errors;
+    EXPECT_EQ(pf.replacements["best.txt"], 0);
+    EXPECT_EQ(pf.console.rfind("velquor: best.txt holds a board of this puzzle with 19 / 24 matched sides from an "
+                               "earlier run; only a better board replaces it\n", 0),
+              0u)
+        << pf.console;
+    EXPECT_EQ(last_line(pf.console),
+              "velquor: best 19 / 24 matched sides, test 8, in kerbolta.imp; best.txt keeps 19 / 24 from an earlier "
+              "run; 0.0 s elapsed, 1.0 s CPU; started 2026-12-18 10:20:30 with seed 74461");
+  }
+  {  // A worse board of the same puzzle (the corner piece turned, without
+     // a score line, so that its score is counted from its cells):
+     // replaced by the run's best.
+    BoardFile worse = *board;
+    BoardCell& c = worse.at(1, 1);
+    c.rotation = (c.rotation + 2) % 4;
+    std::string text = format_board_file(worse, 0, 24);
+    text.erase(text.find("# score 0 / 24\n"), 15);
+    FakePlatform pf;
+    prepare(pf, "kicks_next");
+    pf.files["best.txt"] = text;
+    EXPECT_EQ(solve(pf, o), 0) << pf.errors;
+    EXPECT_EQ(pf.written["best.txt"], earlier);
+    EXPECT_NE(last_line(pf.console).find(", in kerbolta.imp and best.txt; "), std::string::npos) << pf.console;
+  }
+  // A board of another puzzle of the same size, and a file that is no
+  // board file: refused before anything is written, or with --force-best
+  // replaced.
+  const std::string other = best_of("direct_solved");
+  for (const std::string& text : {other, std::string("my notes\n")}) {
+    FakePlatform pf;
+    prepare(pf, "kicks_next");
+    pf.files["best.txt"] = text;
+    EXPECT_EQ(solve(pf, o), 1);
+    const std::string why = text == other ? "best.txt holds a board of another puzzle (puzzle "
+                                          : "best.txt is not a board file (its first line is not ";
+    EXPECT_EQ(pf.errors.rfind("velquor: " + why, 0), 0u) << pf.errors;
+    EXPECT_NE(pf.errors.find("); --force-best replaces it\n"), std::string::npos) << pf.errors;
+    EXPECT_TRUE(pf.written.empty());
+    EXPECT_EQ(pf.console, "");
+
+    FakePlatform forced;
+    prepare(forced, "kicks_next");
+    forced.files["best.txt"] = text;
+    RunOptions f = o;
+    f.force_best = true;
+    EXPECT_EQ(solve(forced, f), 0) << forced.errors;
+    EXPECT_EQ(forced.errors.rfind("velquor: warning: " + why, 0), 0u) << forced.errors;
+    EXPECT_EQ(forced.written["best.txt"], earlier);
+  }
+}
+
+TEST(RunResults, OutputsAreCheckedBeforeTheSearch) {
+  struct Case {
+    int jobs;
+    std::string best, unwritable, error;
+  };
+  const Case cases[] = {
+      {1, "", "kerbolta.imp", "velquor: cannot create the listing kerbolta.imp in the current directory: Read-only file system"},
+      {3, "", "kerbolta-2.imp", "velquor: cannot create the listing kerbolta-2.imp in the current directory: Read-only file system"},
+      {2, "out/best.txt", "out/best.txt", "velquor: cannot write the best board best.txt in out: Read-only file system"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    prepare(pf, "kicks_next");
+    pf.unwritable[c.unwritable] = EROFS;
+    RunOptions o;
+    o.jobs = c.jobs;
+    o.best = c.best;
+    EXPECT_EQ(solve(pf, o), 1) << c.error;
+    EXPECT_EQ(pf.errors, c.error + "\n");
+    EXPECT_TRUE(pf.written.empty()) << c.error;
+    EXPECT_EQ(pf.console, "");
+  }
+}
+
+TEST(RunResults, ListingsOfAnEarlierRunAreNamed) {
+  struct Case {
+    int jobs;
+    std::string dir;
+    std::vector<std::string> present;
+    std::string warning;  // "" = none
+  };
+  const Case cases[] = {
+      {2, "", {"kerbolta.imp", "kerbolta-1.imp", "kerbolta-2.imp", "kerbolta-3.imp", "kerbolta-10.imp", "kerbolta-x.imp"},
+       "velquor: warning: kerbolta.imp, kerbolta-3.imp and kerbolta-10.imp in the current directory are listings of an "
+       "earlier run, not rewritten by this one\n"},
+      {1, "runs", {"runs/kerbolta.imp", "runs/kerbolta-1.imp"},
+       "velquor: warning: kerbolta-1.imp in runs is a listing of an earlier run, not rewritten by this one\n"},
+      {2, "", {"kerbolta-1.imp", "kerbolta-2.imp"}, ""},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    prepare(pf, "kicks_next");
+    if (!c.dir.empty())
+      for (const char* f : {"config-velquor.txt", "qzpieces.txt", "qzhints.txt", "order.txt"})
+        pf.files[c.dir + "/" + f] = pf.files[f];
+    for (const std::string& f : c.present) pf.files[f] = "an earlier listing\n";
+    RunOptions o;
+    o.jobs = c.jobs;
+    o.dir = c.dir;
+    o.quiet = true;
+    EXPECT_EQ(solve(pf, o), 0) << pf.errors;
+    EXPECT_EQ(pf.errors, c.warning);
+    for (const std::string& f : c.present) {
+      if (c.warning.find(f.substr(f.find('/') + 1) + " ") == std::string::npos) continue;
+      EXPECT_FALSE(pf.written.count(f)) << f;
+    }
+  }
+}
+
+// Under -j a job's own listing that fails is reported with its own file;
+// the other job runs to its end; the run exits with 1.
+TEST(RunResults, JobsOwnOutputFaultNamesItsFile) {
+  FakePlatform pf;
+  prepare(pf, "kicks_next");
+  pf.fail_after_lines_of["kerbolta-2.imp"] = 60;
+  RunOptions o;
+  o.jobs = 2;
+  o.seed = 74461;
+  o.quiet = true;
+  EXPECT_EQ(solve(pf, o), 1);
+  EXPECT_EQ(pf.errors,
+            "[2] velquor: cannot write the listing kerbolta-2.imp in the current directory: No space left on device\n");
+  const std::string& first = pf.written["kerbolta-1.imp"];
+  EXPECT_NE(first.find(" CPU time budget spent - STOP"), std::string::npos);
+  EXPECT_EQ(last_line(pf.console).rfind("velquor: best ", 0), 0u) << pf.console;
+}
+
+// A best-board write that fails during the run ends every job ("Output
+// error - STOP") with exit status 1 and one message.
+TEST(RunResults, BestBoardWriteThatFailsLaterEndsTheRun) {
+  FakePlatform pf;
+  prepare(pf, "kicks_next");
+  pf.replacements_left = 1;
+  RunOptions o;
+  o.jobs = 2;
+  o.seed = 74461;
+  o.best = "best.txt";
+  o.quiet = true;
+  EXPECT_EQ(solve(pf, o), 1);
+  EXPECT_EQ(pf.errors, "velquor: cannot write the best board best.txt in the current directory: No space left on device\n");
+  int stopped = 0;
+  for (const char* l : {"kerbolta-1.imp", "kerbolta-2.imp"})
+    stopped += pf.written[l].find("\n Output error - STOP\n\n") != std::string::npos;
+  EXPECT_GE(stopped, 1);
+  EXPECT_EQ(pf.replacements["best.txt"], 1);
+}
+
+}  // namespace
+}  // namespace vq
