@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/state.h"
-#include "phases/later.h"
+#include "phases/phase_end.h"
 #include "report/listing.h"
 
 namespace vq {

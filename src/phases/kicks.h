@@ -2,7 +2,9 @@
 // and undone as a whole.
 #pragma once
 
-#include "phases/annealing.h"
+#include "base/state.h"
+#include "phases/phase_end.h"
+#include "report/listing.h"
 
 namespace vq {
 

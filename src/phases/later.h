@@ -2,11 +2,10 @@
 #pragma once
 
 #include "base/state.h"
+#include "phases/phase_end.h"
 #include "report/listing.h"
 
 namespace vq {
-
-enum class TestEnd { kNext, kSolved };
 
 // End of the placement phase for a best board of at least limref pieces:
 // summary line, copy of the best board, then completion, annealing, kicks
