@@ -1,5 +1,7 @@
 #include "exact/engine.h"
 
+#include "exact/layout.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -13,26 +15,6 @@
 namespace vq::exact {
 
 namespace {
-
-// One entry of a candidate table: a piece, its rotation and the figures it
-// then shows on the four board sides.
-struct Cand {
-  uint16_t piece;
-  uint8_t rot;
-  uint8_t pad;
-  uint8_t side[4];
-};
-static_assert(sizeof(Cand) == 8);
-
-// How a side of a cell is constrained when the search reaches the cell.
-enum SideKind : int { kOut = 0, kPrev = 1, kHint = 2, kFree = 3 };
-
-// Candidates of all cells that share one constraint pattern, bucketed by
-// the figures of the sides fixed by earlier cells (compressed row storage).
-struct Table {
-  std::vector<uint32_t> offsets;  // buckets + 1
-  std::vector<Cand> cands;
-};
 
 // A cell of the search order with what it needs to find its bucket.
 struct Level {
@@ -123,22 +105,10 @@ void count_edges(const Puzzle& pz, const Cells& b, int& matched, int& total) {
 
 // ---------------------------------------------------------------------------
 
-struct Search::Impl {
-  Puzzle pz;
+struct Search::Impl : Layout {
   Options opt;
-  int ncell = 0;
-  int nfig = 1;
-  std::vector<int> order;  // cells of the search, hints excluded
-  std::vector<int> level_of;  // per cell its level in `order`, -1 for a hint cell
-  bool zero_outside_only = false;  // figure 0 can face only the outer border
   std::vector<Level> levels;
   std::vector<std::unique_ptr<Table>> tables;
-  uint8_t used0[kMaxCells] = {};  // pieces taken by hints
-  Cells hint_board;
-  std::string conflict;
-  bool symmetry = false;
-  int sym_piece = -1;
-  int sym_factor = 1;
 
   // Shared state of a run.
   std::atomic<bool> stop{false};
@@ -166,18 +136,9 @@ struct Search::Impl {
   struct Worker;
   std::vector<std::unique_ptr<Worker>> workers;
 
-  Impl(const Puzzle& p, const Options& o) : pz(p), opt(o) {}
-  // The tables of the search, built in named steps.
+  Impl(const Puzzle& p, const Options& o) : Layout(p), opt(o) {}
+  // The cell order and the candidate table of each level.
   void build();
-  std::vector<int> place_hints();
-  void check_hints();
-  void choose_symmetry();
-  void make_order();
-  void build_tables(const std::vector<int>& hinted);
-  std::unique_ptr<Table> make_table(const std::vector<int>& sig, uint32_t nbuckets, const std::vector<int>& hinted) const;
-  int neighbour(int cell, int k) const;
-  int hint_figure(int cell, int k) const;
-  int excluded_at(int cell) const;
   void record(const std::vector<uint16_t>& path, const Cells& cells);
   bool beyond_threshold(const uint16_t* path, size_t n);
   std::vector<Item> initial_items(uint64_t& nodes);
@@ -431,199 +392,27 @@ struct Search::Impl::Worker {
   }
 };
 
-// The board's arithmetic on 0-based cells: the neighbour across side k
-// (-1 off the board) and the figure a hint shows on side k.
-int Search::Impl::neighbour(int cell, int k) const {
-  int x = cell % pz.nx, y = cell / pz.nx;
-  if (k == 0) return y == 0 ? -1 : cell - pz.nx;
-  if (k == 1) return x == pz.nx - 1 ? -1 : cell + 1;
-  if (k == 2) return y == pz.ny - 1 ? -1 : cell + pz.nx;
-  return x == 0 ? -1 : cell - 1;
-}
-
-int Search::Impl::hint_figure(int cell, int k) const {
-  const Placement& p = hint_board[static_cast<size_t>(cell)];
-  return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
-}
-
 void Search::Impl::build() {
-  ncell = pz.nx * pz.ny;
-  for (const auto& s : pz.sides)
-    for (int f : s) nfig = std::max(nfig, f + 1);
-  std::vector<int> hinted = place_hints();
-  check_hints();
-  // When the pieces show the border figure exactly as often as the board
-  // has outer sides, no figure 0 can face another piece: every candidate
-  // must show 0 exactly on the outer sides of its cell.
-  long zeros = 0;
-  for (const auto& s : pz.sides)
-    for (int f : s) zeros += f == 0;
-  zero_outside_only = zeros == 2L * (pz.nx + pz.ny);
-  choose_symmetry();
-  make_order();
-  build_tables(hinted);
-}
-
-// The hint pieces on their cells and out of the pieces to place; returns a
-// flag per piece.
-std::vector<int> Search::Impl::place_hints() {
-  hint_board.assign(static_cast<size_t>(ncell), Placement{});
-  std::vector<int> hinted(static_cast<size_t>(pz.sides.size()), 0);
-  for (const auto& h : pz.hints) {
-    hint_board[static_cast<size_t>((h.y - 1) * pz.nx + (h.x - 1))] = Placement{h.piece, h.rot};
-    hinted[static_cast<size_t>(h.piece)] = 1;
-    used0[h.piece] = 1;
-  }
-  return hinted;
-}
-
-// Hints among themselves and against the border: the first fault found
-// goes to `conflict`.
-void Search::Impl::check_hints() {
-  for (const auto& h : pz.hints) {
-    int c = (h.y - 1) * pz.nx + (h.x - 1);
-    for (int k = 0; k < 4 && conflict.empty(); ++k) {
-      int n = neighbour(c, k);
-      std::string where = "hint piece " + std::to_string(h.piece + 1) + " at (" + std::to_string(h.x) + ", " +
-                          std::to_string(h.y) + ")";
-      if (n < 0 && hint_figure(c, k) != 0) conflict = where + " shows a figure other than 0 on the outer border";
-      if (n >= 0 && hint_board[static_cast<size_t>(n)].piece >= 0 && hint_figure(c, k) != hint_figure(n, (k + 2) & 3))
-        conflict = where + " does not match the hint next to it";
-    }
-  }
-}
-
-// Symmetry: with no hints, a piece that can only lie in a corner is kept
-// to the top-left corner of a square board (one solution of each set of
-// four rotated ones), or to the two top corners of another board (one of
-// each pair turned by half a turn).
-void Search::Impl::choose_symmetry() {
-  if (!opt.symmetry || !pz.hints.empty() || !zero_outside_only) return;
-  for (size_t p = 0; p < pz.sides.size() && sym_piece < 0; ++p) {
-    const auto& s = pz.sides[p];
-    int nz = 0;
-    for (int f : s) nz += f == 0;
-    bool adjacent = false;
-    for (int k = 0; k < 4; ++k) adjacent = adjacent || (s[k] == 0 && s[(k + 1) & 3] == 0);
-    if (nz == 2 && adjacent) sym_piece = static_cast<int>(p);
-  }
-  if (sym_piece >= 0) {
-    symmetry = true;
-    sym_factor = pz.nx == pz.ny ? 4 : 2;
-  }
-}
-
-// The piece kept out of `cell` by the symmetry rule, or -1.
-int Search::Impl::excluded_at(int cell) const {
-  if (!symmetry) return -1;
-  int x = cell % pz.nx + 1, y = cell / pz.nx + 1;
-  bool corner = (x == 1 || x == pz.nx) && (y == 1 || y == pz.ny);
-  if (!corner) return -1;
-  bool allowed = (x == 1 && y == 1) || (pz.nx != pz.ny && x == pz.nx && y == 1);
-  return allowed ? -1 : sym_piece;
-}
-
-// The cells of the search in the chosen order, hint cells left out.
-void Search::Impl::make_order() {
-  level_of.assign(static_cast<size_t>(ncell), -1);
-  for (int c : exact::cell_order(pz.nx, pz.ny, opt.order))
-    if (hint_board[static_cast<size_t>(c)].piece < 0) {
-      level_of[static_cast<size_t>(c)] = static_cast<int>(order.size());
-      order.push_back(c);
-    }
-}
-
-// Per level the sides fixed by earlier levels (the bucket key's terms), and
-// one candidate table per constraint pattern, shared by the levels with
-// that pattern.
-void Search::Impl::build_tables(const std::vector<int>& hinted) {
+  Layout::build(opt.order, opt.symmetry);
   std::map<std::vector<int>, const Table*> by_signature;
   levels.resize(order.size());
   for (size_t li = 0; li < order.size(); ++li) {
-    int c = order[li];
+    const LevelPattern& lp = patterns[li];
     Level& L = levels[li];
-    L.cell = c;
-    // Signature: per side its kind and (for a hint) the figure, then the
-    // excluded piece.
-    std::vector<int> sig;
-    uint32_t mul = 1;
-    for (int k = 0; k < 4; ++k) {
-      int n = neighbour(c, k);
-      if (n < 0) {
-        sig.push_back(kOut);
-        sig.push_back(0);
-      } else if (hint_board[static_cast<size_t>(n)].piece >= 0) {
-        sig.push_back(kHint);
-        sig.push_back(hint_figure(n, (k + 2) & 3));
-      } else if (level_of[static_cast<size_t>(n)] < static_cast<int>(li)) {
-        sig.push_back(kPrev);
-        sig.push_back(0);
-        L.ref[L.nref] = static_cast<uint16_t>(4 * level_of[static_cast<size_t>(n)] + ((k + 2) & 3));
-        L.mul[L.nref] = mul;
-        ++L.nref;
-        mul *= static_cast<uint32_t>(nfig);
-      } else {
-        sig.push_back(kFree);
-        sig.push_back(0);
-      }
+    L.cell = lp.cell;
+    L.nref = lp.nref;
+    for (int i = 0; i < lp.nref; ++i) {
+      L.ref[i] = lp.ref[i];
+      L.mul[i] = lp.mul[i];
     }
-    sig.push_back(excluded_at(c));
-    auto it = by_signature.find(sig);
+    auto it = by_signature.find(lp.sig);
     if (it == by_signature.end()) {
-      tables.push_back(make_table(sig, mul, hinted));
-      it = by_signature.emplace(sig, tables.back().get()).first;
+      tables.push_back(make_table(lp.sig));
+      it = by_signature.emplace(lp.sig, tables.back().get()).first;
     }
     L.offsets = it->second->offsets.data();
     L.cands = it->second->cands.data();
   }
-}
-
-// The candidate table of one constraint pattern: every (piece, distinct
-// turn) that fits its fixed sides, bucketed by the figures on its sides of
-// kind kPrev (`nbuckets` = figures^k buckets).
-std::unique_ptr<Table> Search::Impl::make_table(const std::vector<int>& sig, uint32_t nbuckets,
-                                                const std::vector<int>& hinted) const {
-  auto t = std::make_unique<Table>();
-  std::vector<std::vector<Cand>> buckets(nbuckets);
-  for (size_t p = 0; p < pz.sides.size(); ++p) {
-    if (hinted[p] || static_cast<int>(p) == sig[8]) continue;
-    std::array<int, 4> seen[4];
-    int nseen = 0;
-    for (int r = 0; r < 4; ++r) {
-      std::array<int, 4> f;
-      for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = rotated_side(pz.sides[p], r, k);
-      // A turn that shows the same figures as an earlier one is the same placement.
-      if (std::find(seen, seen + nseen, f) != seen + nseen) continue;
-      seen[nseen++] = f;
-      bool ok = true;
-      uint32_t key = 0, m = 1;
-      for (int k = 0; k < 4 && ok; ++k) {
-        int kind = sig[static_cast<size_t>(2 * k)];
-        int fk = f[static_cast<size_t>(k)];
-        if (kind == kOut) ok = fk == 0;
-        else if (kind == kHint) ok = fk == sig[static_cast<size_t>(2 * k + 1)];
-        else if (zero_outside_only && fk == 0) ok = false;
-        if (kind == kPrev) {
-          key += static_cast<uint32_t>(fk) * m;
-          m *= static_cast<uint32_t>(nfig);
-        }
-      }
-      if (!ok) continue;
-      Cand cd{};
-      cd.piece = static_cast<uint16_t>(p);
-      cd.rot = static_cast<uint8_t>(r);
-      for (int k = 0; k < 4; ++k) cd.side[k] = static_cast<uint8_t>(f[static_cast<size_t>(k)]);
-      buckets[key].push_back(cd);
-    }
-  }
-  t->offsets.resize(static_cast<size_t>(nbuckets) + 1);
-  t->offsets[0] = 0;
-  for (uint32_t b = 0; b < nbuckets; ++b) {
-    t->offsets[b + 1] = t->offsets[b] + static_cast<uint32_t>(buckets[b].size());
-    t->cands.insert(t->cands.end(), buckets[b].begin(), buckets[b].end());
-  }
-  t->cands.push_back(Cand{});  // keeps the table's data pointer valid when empty
-  return t;
 }
 
 void Search::Impl::record(const std::vector<uint16_t>& path, const Cells& cells) {
