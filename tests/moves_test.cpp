@@ -153,6 +153,45 @@ TEST_F(MovesTest, UndoRestoresExactlyAndScoreFollowsBeforeMinusAfter) {
   }
 }
 
+// A piece that stands on the board twice (as a hint under the random corner
+// or a fixed slot overwritten by a completion can leave it) reads the row
+// of its one slot in both cells. After an inner swap of two cells apart,
+// the turn of the second piece can then change what a neighbour of the
+// first cell shows: "after" is the count of both cells after both turns,
+// against a recount.
+TEST_F(MovesTest, InnerSwapCountsAfterBothTurnsWhenAPieceStandsTwice) {
+  struct Case {
+    int x1, y1, x2, y2;  // the swapped cells, not adjacent
+    int xd, yd;          // a neighbour of (x1, y1) given a second copy of the piece of (x1, y1)
+  } cases[] = {
+      {2, 2, 4, 4, 3, 2},  // copy to the right of the first cell
+      {3, 3, 2, 5, 3, 2},  // copy above it
+      {2, 3, 5, 2, 2, 4},  // copy below it
+      {4, 4, 2, 2, 3, 4},  // copy to its left
+  };
+  int stale = 0;  // swaps where the first cell's count taken before the second turn is wrong
+  for (const Case& c : cases) {
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+      make_solved(st, 6, 6, seed, 4);
+      st.iseed = static_cast<int32_t>(seed);
+      for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+      b.nboard[c.xd][c.yd] = b.nboard[c.x1][c.y1];
+      const int s1 = b.islot[b.nboard[c.x1][c.y1]], s2 = b.islot[b.nboard[c.x2][c.y2]];
+      MoveUndo u;
+      const int after = inner_swap(st, s1, s2, u);
+      const int first = bad(st, c.x1, c.y1);
+      EXPECT_EQ(after, first + bad(st, c.x2, c.y2)) << c.x1 << c.y1 << " seed " << seed;
+      // before its turn, row s2 held the first piece's row as it came
+      int32_t turned_row[5];
+      copy_row(b.nz[s2], turned_row);
+      copy_row(u.row1, b.nz[s2]);
+      if (bad(st, c.x1, c.y1) != first) ++stale;
+      copy_row(turned_row, b.nz[s2]);
+    }
+  }
+  EXPECT_GT(stale, 0);
+}
+
 // Border swaps turn the rows by the difference of the cells' orientation
 // indices; no orientation search follows.
 TEST_F(MovesTest, BorderSwapTurns) {

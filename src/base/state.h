@@ -132,16 +132,16 @@ struct EdgeCounts {
 
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
-// The cells are not kept: they follow from the slots; nor the slot entries
-// of the pieces that are not on the board, which nothing reads. Every slot
-// carries the stamp of the placement that filled it, so a save or a restore
-// copies only the slots after the ones both sides share
-// (search/pass_start.cpp).
+// The cells are not kept: they follow from the slots. The slot entries of
+// all pieces are kept whole: a piece can stand on the board outside the
+// slot its entry names (see search/pass_start.cpp). Every slot carries the
+// stamp of the placement that filled it, so a save or a restore copies
+// only the slots after the ones both sides share.
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), kept for the pieces in the slots
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), pieces 1..npuz
   int32_t ixs[kRows + 1];       // column of slot s
   int32_t iys[kRows + 1];       // row of slot s
   int32_t nz[kRows + 1][5];     // rotated sides of slot s

@@ -47,8 +47,10 @@ inline constexpr int kTriedTurns[3] = {1, 3, 2};
 
 inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
-// best_orientation, expanded where the moves use it.
-[[gnu::always_inline]] inline int turn_to_best(State& st, int s, int x, int y) {
+// best_orientation, expanded where the moves use it. When `watch` is a
+// row, `watched` is set if a neighbour of the cell reads that row.
+[[gnu::always_inline]] inline int turn_to_best(State& st, int s, int x, int y, const int32_t* watch = nullptr,
+                                               bool* watched = nullptr) {
   const Board& b = st.work;
   int32_t* row = st.work.nz[s];
   const int p = b.nboard[x][y];
@@ -63,6 +65,7 @@ inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 
     if (q == 0) return;
     const int32_t* r = b.nz[b.islot[q]];
     if (r == row) self = true;
+    if (watch != nullptr && r == watch) *watched = true;
     const uint32_t f = static_cast<uint32_t>(r[opposite(k)]);
     all |= f;
     want |= f << (8 * (k - 1));
@@ -149,10 +152,13 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   copy_row(u.row2, b.nz[s1]);
   copy_row(u.row1, b.nz[s2]);
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  const int n1 = turn_to_best(st, s1, x1, y1);
+  // The count of the first cell stays valid through the turn of the second
+  // piece unless a neighbour of the first cell reads the second piece's row
+  // (the cells touch, or a piece stands on the board twice).
+  bool reads_row2 = false;
+  const int n1 = turn_to_best(st, s1, x1, y1, b.nz[s2], &reads_row2);
   const int n2 = turn_to_best(st, s2, x2, y2);
-  // Cells apart: the turn of the second piece leaves the count of the first.
-  if (n1 >= 0 && n2 >= 0 && !adjacent(x1, y1, x2, y2)) return n1 + n2;
+  if (n1 >= 0 && n2 >= 0 && !reads_row2) return n1 + n2;
   return local_bad(st, x1, y1, x2, y2);
 }
 

@@ -107,11 +107,10 @@ void save_level(State& st, int level) {
     record.ixs[s] = b.ixs[s];
     record.iys[s] = b.iys[s];
     copy_row(b.nz[s], record.nz[s]);
-    const int p = b.nboard[b.ixs[s]][b.iys[s]];
-    record.piece[s] = p;
-    if (p >= 1 && p <= kRows) record.islot[p] = b.islot[p];
+    record.piece[s] = b.nboard[b.ixs[s]][b.iys[s]];
     record.stamp[s] = s <= known ? st.wstamp[s] : 0;
   }
+  std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
   record.test = st.ntest;
   record.npl = b.npl;
   record.nscore = st.nscore;
@@ -145,10 +144,13 @@ int restore_level(State& st, Out& out, int level) {
     copy_row(record.nz[s], b.nz[s]);
     if (record.stamp[s] == 0) record.stamp[s] = ++st.nstamp;
     st.wstamp[s] = record.stamp[s];
-    const int p = record.piece[s];
-    b.nboard[record.ixs[s]][record.iys[s]] = p;
-    if (p >= 1 && p <= kRows) b.islot[p] = record.islot[p];
+    b.nboard[record.ixs[s]][record.iys[s]] = record.piece[s];
   }
+  // The slot entries of all pieces, not only of those in the slots copied:
+  // a piece that stands on the board outside its slot (a fixed slot
+  // overwritten by an earlier test's completion, a hint under the random
+  // corner) may have been given a new slot since the save.
+  std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
   std::copy_n(record.taken, kPieceWords, st.wtaken);
   st.wvalid = record.npl;
   b.npl = record.npl;

@@ -2,7 +2,8 @@
 // and CPU clock of the run, and how it ends. Every listing and console line
 // of such a run is compared with tests/data/<dir>/expected_listing.txt and
 // expected_console.txt, reviewed by hand and with the Python models of
-// tests/tools.
+// tests/tools; the runs through the placement search also against the
+// plain twin of the level records (tests/level_records_test.cpp).
 #pragma once
 
 #include <ostream>
@@ -44,6 +45,15 @@ inline constexpr ReviewedRun kReviewedRuns[] = {
     {"long_kicks", {2026, 12, 18, 10, 20, 30}, 1.0, RunEnd::kBudget, 1, 5, 5,
      "5 x 5, ncalc 6 (kicks of up to 6 moves, partners drawn once per kick), 400 moves per test, tolerance 3, "
      "damping 0.5, Verbosity 0"},
+    {"hint_outside_slot", {2026, 12, 18, 16, 3, 30}, 0.0, RunEnd::kBudget, 1, 4, 4,
+     "4 x 4, hints at (1,1) and (2,2), a random corner per test (nch 5) of which corner 4 shows 0 on every "
+     "side, limref -3: test 1 draws corner 4 and places nothing, so its completion fills the empty best board "
+     "into slots 1..16 over the fixed slots; later tests leave the hint pieces in the class lists while they "
+     "stand on the board, and the search gives one of them a new slot before a level restore"},
+    {"piece_twice_swap", {2026, 12, 18, 13, 36, 5}, 0.0, RunEnd::kBudget, 1, 4, 4,
+     "the puzzle of hint_outside_slot at another time of day: a best board with a hint piece on it twice "
+     "reaches the kick phase, whose inner swaps of cells apart then count \"after\" as both cells read after "
+     "both turns"},
 };
 
 // Test names show the run's directory rather than its bytes.
