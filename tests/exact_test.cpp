@@ -72,7 +72,7 @@ Generated generate(int nx, int ny, int border, int inner, uint32_t seed) {
   std::vector<int> seen(pz.sides.size(), 0);
   auto fig = [&](int x, int y, int k) {
     const Placement& p = b[static_cast<size_t>(y * pz.nx + x)];
-    return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
+    return shown(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
   };
   for (int y = 0; y < pz.ny; ++y)
     for (int x = 0; x < pz.nx; ++x) {
@@ -125,7 +125,7 @@ struct Brute {
     }
     auto turned = [&](int p, int r) {
       std::array<int, 4> f;
-      for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = rotated_side(pz.sides[static_cast<size_t>(p)], r, k);
+      for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = shown(pz.sides[static_cast<size_t>(p)], r, k);
       return f;
     };
     if (hint_at[static_cast<size_t>(cell)] >= 0) {
@@ -168,7 +168,7 @@ struct Brute {
       if (seen[static_cast<size_t>(p.piece)]++) return ::testing::AssertionFailure() << "piece twice";
       auto fig = [&](int xx, int yy, int k) {
         const Placement& q = b[static_cast<size_t>(yy * pz.nx + xx)];
-        return rotated_side(pz.sides[static_cast<size_t>(q.piece)], q.rot, k);
+        return shown(pz.sides[static_cast<size_t>(q.piece)], q.rot, k);
       };
       if (x + 1 < pz.nx && b[static_cast<size_t>(y * pz.nx + x + 1)].piece >= 0 && fig(x, y, 1) != fig(x + 1, y, 3))
         return ::testing::AssertionFailure() << "mismatch";

@@ -13,7 +13,7 @@ namespace {
 using tools::best_rotations;
 using tools::CellPiece;
 using tools::score_board;
-using tools::shown;
+using vq::shown;
 
 // A solved board with random figures (0 on the outer sides), each piece
 // then turned at random: the board whose rotations are to be found.

@@ -22,7 +22,7 @@ namespace {
 
 using testing::FakePlatform;
 using tools::figure_colour;
-using tools::shown;
+using vq::shown;
 using G = tools::SvgGeometry;
 
 bool have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }

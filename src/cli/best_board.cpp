@@ -1,6 +1,7 @@
 #include "cli/best_board.h"
 
 #include "phases/moves.h"
+#include "base/board_sides.h"
 #include "board/edge_count.h"
 
 namespace vq::cli {
@@ -30,7 +31,7 @@ BoardFile board_file_of(const State& st, const Board& b, int& matched, int& tota
   int32_t m = 0, bad = 0;
   edge_count(m, bad, b, c.nx, c.ny);
   matched = m;
-  total = 2 * c.nx * c.ny - c.nx - c.ny;
+  total = shared_sides(c.nx, c.ny);
   return f;
 }
 

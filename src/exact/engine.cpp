@@ -87,20 +87,18 @@ std::vector<int> cell_order(int nx, int ny, Order order) {
   return out;
 }
 
+SideCount side_count(const Puzzle& pz, const Cells& b) {
+  return count_sides(
+      pz.nx, pz.ny, [&](int col, int row) { return b[static_cast<size_t>(row * pz.nx + col)].piece >= 0; },
+      [&](int col, int row, int k) {
+        const Placement& p = b[static_cast<size_t>(row * pz.nx + col)];
+        return shown(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
+      });
+}
+
 void count_edges(const Puzzle& pz, const Cells& b, int& matched, int& total) {
-  matched = 0;
-  total = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
-  auto fig = [&](int cell, int k) {
-    const Placement& p = b[static_cast<size_t>(cell)];
-    return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
-  };
-  for (int y = 1; y <= pz.ny; ++y)
-    for (int x = 1; x <= pz.nx; ++x) {
-      int c = (y - 1) * pz.nx + (x - 1);
-      if (b[static_cast<size_t>(c)].piece < 0) continue;
-      if (x < pz.nx && b[static_cast<size_t>(c + 1)].piece >= 0 && fig(c, 1) == fig(c + 1, 3)) ++matched;
-      if (y < pz.ny && b[static_cast<size_t>(c + pz.nx)].piece >= 0 && fig(c, 2) == fig(c + pz.nx, 0)) ++matched;
-    }
+  matched = side_count(pz, b).matched;
+  total = shared_sides(pz.nx, pz.ny);
 }
 
 // ---------------------------------------------------------------------------

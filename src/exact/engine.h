@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/board_sides.h"
+
 namespace vq::exact {
 
 inline constexpr int kMaxCells = 256;
@@ -36,9 +38,9 @@ struct Puzzle {
   std::vector<Hint> hints;
 };
 
-// Board side k (0 top, 1 right, 2 bottom, 3 left) of piece `s` turned by
-// `rot` quarter turns clockwise.
-inline int rotated_side(const std::array<int, 4>& s, int rot, int k) { return s[(k - rot + 4) & 3]; }
+// Board side k (0 top, 1 right, 2 bottom, 3 left) of a piece turned by
+// quarter turns clockwise: `shown` of base/board_sides.h, as every other
+// 0-based count of the program.
 
 // kAuto: on one thread looking for solutions, the rows and the spiral order
 // take turns (a million nodes each) until one of them answers; otherwise the
@@ -138,5 +140,7 @@ std::vector<int> cell_order(int nx, int ny, Order order);
 
 // Matched and total shared sides of a board (empty cells match nothing).
 void count_edges(const Puzzle& pz, const Cells& b, int& matched, int& total);
+// The whole count of a board (base/board_sides.h).
+SideCount side_count(const Puzzle& pz, const Cells& b);
 
 }  // namespace vq::exact

@@ -5,17 +5,11 @@
 
 namespace vq::exact {
 
-int Layout::neighbour(int cell, int k) const {
-  int x = cell % pz.nx, y = cell / pz.nx;
-  if (k == 0) return y == 0 ? -1 : cell - pz.nx;
-  if (k == 1) return x == pz.nx - 1 ? -1 : cell + 1;
-  if (k == 2) return y == pz.ny - 1 ? -1 : cell + pz.nx;
-  return x == 0 ? -1 : cell - 1;
-}
+int Layout::neighbour(int cell, int k) const { return neighbour_cell(pz.nx, pz.ny, cell, k); }
 
 int Layout::hint_figure(int cell, int k) const {
   const Placement& p = hint_board[static_cast<size_t>(cell)];
-  return rotated_side(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
+  return shown(pz.sides[static_cast<size_t>(p.piece)], p.rot, k);
 }
 
 void Layout::build(Order cells, bool break_symmetry) {
@@ -57,7 +51,7 @@ void Layout::check_hints() {
       std::string where = "hint piece " + std::to_string(h.piece + 1) + " at (" + std::to_string(h.x) + ", " +
                           std::to_string(h.y) + ")";
       if (n < 0 && hint_figure(c, k) != 0) conflict = where + " shows a figure other than 0 on the outer border";
-      if (n >= 0 && hint_board[static_cast<size_t>(n)].piece >= 0 && hint_figure(c, k) != hint_figure(n, (k + 2) & 3))
+      if (n >= 0 && hint_board[static_cast<size_t>(n)].piece >= 0 && hint_figure(c, k) != hint_figure(n, side_across(k)))
         conflict = where + " does not match the hint next to it";
     }
   }
@@ -118,11 +112,11 @@ void Layout::make_patterns() {
         L.sig.push_back(0);
       } else if (hint_board[static_cast<size_t>(n)].piece >= 0) {
         L.sig.push_back(kHint);
-        L.sig.push_back(hint_figure(n, (k + 2) & 3));
+        L.sig.push_back(hint_figure(n, side_across(k)));
       } else if (level_of[static_cast<size_t>(n)] < static_cast<int>(li)) {
         L.sig.push_back(kPrev);
         L.sig.push_back(0);
-        L.ref[L.nref] = static_cast<uint16_t>(4 * level_of[static_cast<size_t>(n)] + ((k + 2) & 3));
+        L.ref[L.nref] = static_cast<uint16_t>(4 * level_of[static_cast<size_t>(n)] + side_across(k));
         L.ref_side[L.nref] = k;
         L.mul[L.nref] = mul;
         ++L.nref;
@@ -148,7 +142,7 @@ std::unique_ptr<Table> Layout::make_table(const std::vector<int>& sig) const {
     int nseen = 0;
     for (int r = 0; r < 4; ++r) {
       std::array<int, 4> f;
-      for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = rotated_side(pz.sides[p], r, k);
+      for (int k = 0; k < 4; ++k) f[static_cast<size_t>(k)] = shown(pz.sides[p], r, k);
       // A turn that shows the same figures as an earlier one is the same placement.
       if (std::find(seen, seen + nseen, f) != seen + nseen) continue;
       seen[nseen++] = f;

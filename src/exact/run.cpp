@@ -71,19 +71,10 @@ std::vector<std::string> final_list_lines(const Puzzle& pz, const Cells& b) {
     }
     for (auto& l : format_lines(layouts::board_row, items.data(), static_cast<int>(items.size()))) out.push_back(l);
   }
-  int matched = 0, total = 0;
-  count_edges(pz, b, matched, total);
-  int bad = 0;  // touching sides of two placed pieces that differ
-  for (int y = 1; y <= pz.ny; ++y)
-    for (int x = 1; x <= pz.nx; ++x) {
-      int c = (y - 1) * pz.nx + (x - 1);
-      if (b[static_cast<size_t>(c)].piece < 0) continue;
-      if (x < pz.nx && b[static_cast<size_t>(c + 1)].piece >= 0) ++bad;
-      if (y < pz.ny && b[static_cast<size_t>(c + pz.nx)].piece >= 0) ++bad;
-    }
+  const SideCount sides = side_count(pz, b);
   out.push_back("");
-  out.push_back(FreeLine().t("  Shared edges :").i(matched));
-  out.push_back(FreeLine().t("  Bad edges    :").i(bad - matched));
+  out.push_back(FreeLine().t("  Shared edges :").i(sides.matched));
+  out.push_back(FreeLine().t("  Bad edges    :").i(sides.mismatched));
   out.push_back("");
   return out;
 }

@@ -76,22 +76,15 @@ std::string puzzle_fingerprint(const BoardPuzzle& pz) {
 
 int board_matched_sides(const BoardPuzzle& pz, const BoardFile& b) {
   const int npuz = static_cast<int>(pz.sides.size());
-  auto figure = [&](int col, int row, int k) {
-    const BoardCell& c = b.at(col, row);
-    return pz.sides[static_cast<size_t>(c.piece - 1)][static_cast<size_t>((k - c.rotation + 4) & 3)];
-  };
   auto occupied = [&](int col, int row) {
-    const int p = b.at(col, row).piece;
+    const int p = b.at(col + 1, row + 1).piece;
     return p >= 1 && p <= npuz;
   };
-  int matched = 0;
-  for (int row = 1; row <= b.ny; ++row)
-    for (int col = 1; col <= b.nx; ++col) {
-      if (!occupied(col, row)) continue;
-      if (col < b.nx && occupied(col + 1, row) && figure(col, row, 1) == figure(col + 1, row, 3)) ++matched;
-      if (row < b.ny && occupied(col, row + 1) && figure(col, row, 2) == figure(col, row + 1, 0)) ++matched;
-    }
-  return matched;
+  auto figure = [&](int col, int row, int k) {
+    const BoardCell& c = b.at(col + 1, row + 1);
+    return shown(pz.sides[static_cast<size_t>(c.piece - 1)], c.rotation, k);
+  };
+  return count_sides(b.nx, b.ny, occupied, figure, false).matched;
 }
 
 std::string BestKeeper::open(const BoardPuzzle& pz) {

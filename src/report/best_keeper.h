@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/board_sides.h"
 #include "base/platform.h"
 #include "report/board_file.h"
 
@@ -25,7 +26,7 @@ struct BoardPuzzle {
   int nx = 0, ny = 0;
   std::vector<std::array<int, 4>> sides;
 
-  int shared_sides() const { return 2 * nx * ny - nx - ny; }
+  int shared_sides() const { return vq::shared_sides(nx, ny); }
 };
 
 // 16 hex digits: a hash of the board size and of the multiset of pieces,

@@ -6,8 +6,7 @@ namespace vq::tools {
 
 namespace {
 
-// Side k of a cell faces side (k + 2) % 4 of its neighbour.
-constexpr int opposite(int k) { return (k + 2) % 4; }
+constexpr int opposite(int k) { return side_across(k); }
 
 struct Grid {
   int nx, ny;
@@ -16,15 +15,7 @@ struct Grid {
   bool occupied(int i) const { return cells[i].has_value(); }
   int fig(int i, int r, int k) const { return shown(*cells[i], r, k); }
   // Neighbour of cell i across side k, or -1 off the board.
-  int neighbour(int i, int k) const {
-    int x = i % nx, y = i / nx;
-    switch (k) {
-      case 0: return y > 0 ? i - nx : -1;
-      case 1: return x < nx - 1 ? i + 1 : -1;
-      case 2: return y < ny - 1 ? i + nx : -1;
-      default: return x > 0 ? i - 1 : -1;
-    }
-  }
+  int neighbour(int i, int k) const { return neighbour_cell(nx, ny, i, k); }
   int border_faults(int i, int r) const {
     if (!occupied(i)) return 0;
     int f = 0;
@@ -37,43 +28,27 @@ struct Grid {
 }  // namespace
 
 Score score_board(int nx, int ny, const std::vector<CellPiece>& cells, const std::vector<int>& rotation) {
-  Grid g{nx, ny, cells};
+  const Grid g{nx, ny, cells};
+  auto occupied = [&](int col, int row) { return g.occupied(row * nx + col); };
+  auto figure = [&](int col, int row, int k) { return g.fig(row * nx + col, rotation[row * nx + col], k); };
+  const SideCount c = count_sides(nx, ny, occupied, figure);
   Score s;
-  s.total = 2 * nx * ny - nx - ny;
-  for (int i = 0; i < nx * ny; ++i) {
-    if (!g.occupied(i)) {
-      ++s.empty;
-      continue;
-    }
-    s.border_faults += g.border_faults(i, rotation[i]);
-    for (int k = 1; k <= 2; ++k) {  // right and below: each shared side once
-      int j = g.neighbour(i, k);
-      if (j < 0 || !g.occupied(j)) continue;
-      if (g.fig(i, rotation[i], k) == g.fig(j, rotation[j], opposite(k)))
-        ++s.matched;
-      else
-        ++s.mismatched;
-    }
-  }
+  s.matched = c.matched;
+  s.mismatched = c.mismatched;
+  s.total = shared_sides(nx, ny);
+  s.border_faults = c.border_faults;
+  s.empty = c.empty;
   return s;
 }
 
 std::vector<SideFault> side_faults(int nx, int ny, const std::vector<CellPiece>& cells,
                                    const std::vector<int>& rotation) {
-  Grid g{nx, ny, cells};
+  const Grid g{nx, ny, cells};
+  auto occupied = [&](int col, int row) { return g.occupied(row * nx + col); };
+  auto figure = [&](int col, int row, int k) { return g.fig(row * nx + col, rotation[row * nx + col], k); };
   std::vector<SideFault> out;
-  for (int row = 1; row <= ny; ++row)
-    for (int col = 1; col <= nx; ++col) {
-      const int i = (row - 1) * nx + (col - 1);
-      if (!g.occupied(i)) continue;
-      for (int k = 1; k <= 2; ++k) {
-        const int j = g.neighbour(i, k);
-        if (j >= 0 && g.occupied(j) && g.fig(i, rotation[i], k) != g.fig(j, rotation[j], opposite(k)))
-          out.push_back({col, row, k, true});
-      }
-      for (int k = 0; k < 4; ++k)
-        if (g.neighbour(i, k) < 0 && g.fig(i, rotation[i], k) != 0) out.push_back({col, row, k, false});
-    }
+  for_each_side_fault(nx, ny, occupied, figure,
+                      [&](int col, int row, int k, bool shared) { out.push_back({col + 1, row + 1, k, shared}); });
   return out;
 }
 
@@ -82,7 +57,7 @@ namespace {
 class Search {
  public:
   Search(int nx, int ny, const std::vector<CellPiece>& cells, int64_t limit)
-      : g_{nx, ny, cells}, n_(nx * ny), weight_(2 * nx * ny - nx - ny + 1), limit_(limit) {
+      : g_{nx, ny, cells}, n_(nx * ny), weight_(shared_sides(nx, ny) + 1), limit_(limit) {
     cand_.resize(n_);
     for (int i = 0; i < n_; ++i) {
       if (!g_.occupied(i)) {

@@ -24,20 +24,21 @@
 #include <optional>
 #include <vector>
 
+#include "base/board_sides.h"
+
 namespace vq::tools {
 
 // What a cell holds: the figures of its piece as the piece file gives them
 // (top, right, bottom, left), or nothing for an empty cell.
 using CellPiece = std::optional<std::array<int, 4>>;
 
-// Figure shown on board side k (0 top, 1 right, 2 bottom, 3 left) by a
-// piece turned r quarter turns clockwise.
-inline int shown(const std::array<int, 4>& side, int r, int k) { return side[(k - r + 8) % 4]; }
+// The figure a turned piece shows on a side (`shown`), the neighbours and
+// the count of a board's sides are those of base/board_sides.h.
 
 struct Score {
   int matched = 0;        // shared sides between two occupied cells that match
   int mismatched = 0;     // shared sides between two occupied cells that do not
-  int total = 0;          // all shared sides of the board, 2*nx*ny - nx - ny
+  int total = 0;          // all shared sides of the board (shared_sides)
   int border_faults = 0;  // sides on the board's edge that do not show 0
   int empty = 0;          // empty cells
 };
