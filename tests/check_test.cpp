@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/run_options.h"
 #include "report/board_file.h"
+#include "support/puzzle_files.h"
 #include "support/tool_files.h"
 #include "tools/board_input.h"
 #include "tools/final_list.h"
 #include "tools/puzzle_data.h"
+#include "tools/view.h"
 
 namespace vq {
 namespace {
@@ -30,7 +33,7 @@ TEST(Check, SolvedListing) {
   load_run(pf, "direct_solved", "run");
   EXPECT_EQ(check_dir(pf, "run"), 0) << pf.console << pf.errors;
   EXPECT_EQ(pf.console,
-            "run/kerbolta.imp: final list 1 of 1 (line 244), 4 x 4 board, 16 of 16 cells filled\n"
+            "run/kerbolta.imp: final list 1 of 1 (line 244), test 1, 4 x 4 board, 16 of 16 cells filled\n"
             "score 24 / 24 (matched / all shared sides, with the best rotations found)\n"
             "solved: every piece used once, every shared side matches, every border side shows 0\n");
   EXPECT_EQ(pf.errors, "");
@@ -45,16 +48,105 @@ TEST(Check, SolvedWithHintInTheCurrentDirectory) {
   EXPECT_NE(pf.console.find("kerbolta.imp: final list 2 of 2"), std::string::npos) << pf.console;
 }
 
+// By default the best final list (by the listing's count), with --last the
+// last one, which after the later tests is often worse.
 TEST(Check, UnsolvedListingGivesTheScoreOfItsBestRotations) {
   FakePlatform pf;
   load_run(pf, "kicks_next", "run");
   EXPECT_EQ(check_dir(pf, "run"), 1);
   EXPECT_EQ(pf.console,
+            "run/kerbolta.imp: final list 8 of 9 (line 510), 4 x 4 board, 16 of 16 cells filled\n"
+            "(the best of 9 final lists in run/kerbolta.imp by the listing's own count of matched sides)\n"
+            "score 20 / 24 (matched / all shared sides, with the best rotations found)\n"
+            "the listing counts 19 / 24\n"
+            "not solved:\n"
+            "  4 shared sides do not match: (3, 1)-(3, 2), (1, 2)-(2, 2), (2, 3)-(2, 4), (3, 3)-(4, 3)\n");
+  pf.console.clear();
+  CheckOptions last;
+  last.input = "run/kerbolta.imp";
+  last.last = true;
+  EXPECT_EQ(run_check(pf, last), 1);
+  EXPECT_EQ(pf.console,
             "run/kerbolta.imp: final list 9 of 9 (line 574), 4 x 4 board, 16 of 16 cells filled\n"
+            "(the last final list of run/kerbolta.imp)\n"
             "score 16 / 24 (matched / all shared sides, with the best rotations found)\n"
             "not solved:\n"
             "  8 shared sides do not match: (1, 1)-(2, 1), (1, 2)-(1, 3), (3, 2)-(4, 2), (4, 2)-(4, 3), "
             "(1, 3)-(2, 3), (2, 3)-(2, 4), (3, 3)-(3, 4), (1, 4)-(2, 4)\n");
+}
+
+// The directory of a run with three jobs: every kerbolta-K.imp is read and
+// the best final list of them all is checked, named with its file; a
+// listing of any name is read alone; --last needs one listing.
+TEST(Check, DirectoryOfARunWithJobs) {
+  FakePlatform run;
+  testing::load_puzzle(run, "kicks_next");
+  run.now = LocalTime{2026, 12, 18, 10, 20, 30};
+  run.cpu_step = 0.25;
+  cli::RunOptions o;
+  o.jobs = 3;
+  o.seed = 74461;
+  o.quiet = true;
+  ASSERT_EQ(cli::run_solver(o, run, nullptr), 0) << run.errors;
+  FakePlatform pf;
+  for (const char* f : {"config-velquor.txt", "qzpieces.txt", "qzhints.txt"}) pf.files[f] = run.files[f];
+  // The best count of matched sides of all final lists, its first listing,
+  // and the number of lists, by a plain scan of the texts.
+  int best = -1, lists = 0;
+  std::string best_file;
+  for (int k = 1; k <= 3; ++k) {
+    const std::string name = "kerbolta-" + std::to_string(k) + ".imp";
+    const std::string& text = run.written[name];
+    pf.files[name] = text;
+    for (size_t at = text.find("FINAL LIST OF POSITIONS"); at != std::string::npos;
+         at = text.find("FINAL LIST OF POSITIONS", at + 1))
+      ++lists;
+    for (size_t at = text.find("   Shared edges :"); at != std::string::npos; at = text.find("   Shared edges :", at + 1)) {
+      const int v = std::stoi(text.substr(at + 17, 12));
+      if (v > best) {
+        best = v;
+        best_file = name;
+      }
+    }
+  }
+  ASSERT_GT(lists, 3);
+  EXPECT_EQ(check_dir(pf, ""), 1);
+  const std::string head = pf.console.substr(0, pf.console.find('\n'));
+  EXPECT_EQ(head.rfind(best_file + ": final list ", 0), 0u) << pf.console;
+  EXPECT_NE(pf.console.find("\n(the best of " + std::to_string(lists) +
+                            " final lists in kerbolta-1.imp, kerbolta-2.imp and kerbolta-3.imp by the listings' own "
+                            "count of matched sides)\n"),
+            std::string::npos)
+      << pf.console;
+  // The list chosen holds the best count.
+  const tools::LoadedBoard chosen = tools::load_board(pf, "", std::nullopt);
+  EXPECT_EQ(chosen.final_list.shared, best);
+  EXPECT_EQ(chosen.source, best_file);
+
+  // One listing of any name, here job 2's alone.
+  pf.console.clear();
+  CheckOptions one;
+  one.input = "kerbolta-2.imp";
+  EXPECT_EQ(run_check(pf, one), 1);
+  EXPECT_EQ(pf.console.rfind("kerbolta-2.imp: final list ", 0), 0u) << pf.console;
+  EXPECT_NE(pf.console.find(" in kerbolta-2.imp by the listing's own count"), std::string::npos) << pf.console;
+
+  pf.console.clear();
+  CheckOptions last;
+  last.last = true;
+  EXPECT_EQ(run_check(pf, last), 1);
+  EXPECT_EQ(pf.errors,
+            "velquor check: the current directory holds 3 listings (kerbolta-1.imp, kerbolta-2.imp and "
+            "kerbolta-3.imp): --last reads one, name it\n");
+  EXPECT_EQ(pf.console, "");
+
+  // view draws the same final list, beside the listings.
+  pf.errors.clear();
+  tools::ViewOptions view;
+  EXPECT_EQ(tools::run_view(pf, view), 0) << pf.errors;
+  EXPECT_TRUE(pf.written.count("board.svg"));
+  EXPECT_NE(pf.console.find("\nfrom " + head.substr(0, head.find(", 4 x 4")) + " (the best of "), std::string::npos)
+      << pf.console;
 }
 
 // Edits of the solved final list of direct_solved (labels 101..116): each
@@ -138,7 +230,7 @@ TEST(Check, BadInputNamesFileAndLine) {
     std::string file, from, to;
     const char* error;
   } cases[] = {
-      {"missing listing", "run/kerbolta.imp", "", "", "run/kerbolta.imp: cannot open the file"},
+      {"missing listing", "run/kerbolta.imp", "", "", "no listing in run (kerbolta.imp or kerbolta-K.imp)"},
       {"no final list", "run/kerbolta.imp", "FINAL LIST OF POSITIONS", "FINAL LIST",
        "run/kerbolta.imp: no final list of positions (no test has reached its final result)"},
       {"one row less (wrong size)", "run/kerbolta.imp", "   4   102 109 108 101\n", "",

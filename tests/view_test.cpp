@@ -144,7 +144,10 @@ TEST(View, WritesBesideTheInputOrWhereAsked) {
   tools::ViewOptions opt;
   opt.input = "run/kerbolta.imp";
   EXPECT_EQ(tools::run_view(pf, opt), 0) << pf.errors;
-  EXPECT_EQ(pf.console, "wrote run/board.svg: score 12 / 12, 9 of 9 cells filled\n");
+  EXPECT_EQ(pf.console,
+            "wrote run/board.svg: score 12 / 12, 9 of 9 cells filled\n"
+            "from run/kerbolta.imp: final list 2 of 2 (line 253), test 2 (the best of 2 final lists in "
+            "run/kerbolta.imp by the listing's own count of matched sides)\n");
   ASSERT_TRUE(pf.written.count("run/board.svg"));
   EXPECT_NE(pf.written["run/board.svg"].find("<title>Score 12 / 12</title>"), std::string::npos);
 
@@ -155,7 +158,7 @@ TEST(View, WritesBesideTheInputOrWhereAsked) {
   opt.dir = "run";
   opt.output = "pictures/b.svg";
   EXPECT_EQ(tools::run_view(pf, opt), 0) << pf.errors;
-  EXPECT_EQ(pf.console, "wrote pictures/b.svg: score 12 / 12, 9 of 9 cells filled\n");
+  EXPECT_EQ(pf.console.substr(0, pf.console.find('\n') + 1), "wrote pictures/b.svg: score 12 / 12, 9 of 9 cells filled\n");
 }
 
 TEST(View, ErrorsExitWithOne) {

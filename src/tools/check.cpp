@@ -89,10 +89,12 @@ std::vector<std::string> faults(const LoadedBoard& b) {
 int run_check(Platform& pf, const CheckOptions& opt) {
   LoadedBoard b;
   try {
+    const Pick pick = opt.last ? Pick::kLast : Pick::kBest;
     if (opt.board_file) {
-      b = load_board(pf, *opt.board_file, opt.dir, opt.node_limit, "velquor check");
+      b = load_board(pf, *opt.board_file, opt.dir ? opt.dir : opt.input, pick, opt.node_limit, "velquor check");
     } else {
-      b = load_board(pf, path_in(opt.dir.value_or(""), kListingFile), opt.dir, opt.node_limit, "velquor check");
+      b = load_board(pf, opt.input ? *opt.input : opt.dir.value_or(""), opt.dir, pick, opt.node_limit,
+                     "velquor check");
     }
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor check: ") + e.what());
@@ -100,13 +102,11 @@ int run_check(Platform& pf, const CheckOptions& opt) {
   }
 
   const int filled = b.nx * b.ny - b.score.empty;
-  std::string head = b.source + ": ";
-  if (b.from_listing)
-    head += "final list " + std::to_string(b.final_list.lists) + " of " + std::to_string(b.final_list.lists) +
-            " (line " + std::to_string(b.final_list.heading_line) + "), ";
+  std::string head = board_origin(b) + (b.from_listing ? ", " : ": ");
   head += std::to_string(b.nx) + " x " + std::to_string(b.ny) + " board, " + std::to_string(filled) + " of " +
           std::to_string(b.nx * b.ny) + " cells filled";
   pf.console_write(head);
+  if (const std::string choice = board_choice(b); !choice.empty()) pf.console_write(choice);
 
   std::string score = "score " + std::to_string(b.score.matched) + " / " + std::to_string(b.score.total) +
                       " (matched / all shared sides, ";

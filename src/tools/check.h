@@ -7,13 +7,17 @@
 #include <string>
 
 #include "base/platform.h"
+#include "tools/board_input.h"
 #include "tools/rotations.h"
 
 namespace vq::tools {
 
 struct CheckOptions {
-  std::optional<std::string> dir;         // puzzle files (and kerbolta.imp) here
-  std::optional<std::string> board_file;  // check this board file instead of the listing
+  std::optional<std::string> input;       // directory, listing or board file (load_board); default `dir`, or else
+                                          // the current directory
+  std::optional<std::string> dir;         // puzzle files (and, without `input`, the listings) here
+  std::optional<std::string> board_file;  // check this board file (the puzzle files from `input` when no `dir`)
+  bool last = false;                      // the last final list of the listing, not the best one
   int64_t node_limit = kDefaultNodeLimit;  // of the search of rotations
 };
 

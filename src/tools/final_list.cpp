@@ -49,19 +49,24 @@ int value_after(std::string_view line, std::string_view label) {
 
 }  // namespace
 
-FinalList parse_last_final_list(std::string_view text, const std::string& file) {
-  const std::vector<std::string_view> lines = split_lines(text);
+namespace {
+
+bool is_heading(std::string_view line) { return trim(line) == "FINAL LIST OF POSITIONS :"; }
+
+// The test of a summary or new-best line (" edges,pieces,etc...", 2I4, 1X,
+// I12, ...: the number of the test in columns 30..41), or -1.
+int test_of(std::string_view line) {
+  constexpr std::string_view kLabel = " edges,pieces,etc...";
+  if (!starts_with(line, kLabel) || line.size() < kLabel.size() + 21) return -1;
+  int t = -1;
+  return to_int(line.substr(kLabel.size() + 9, 12), t) && t > 0 ? t : -1;
+}
+
+// The final list whose heading is line `head` (0-based).
+FinalList parse_one(const std::vector<std::string_view>& lines, int head, const std::string& file) {
   const int n = static_cast<int>(lines.size());
   auto at = [&](int i) { return file + ": line " + std::to_string(i + 1) + ": "; };
-
   FinalList fl;
-  int head = -1;
-  for (int i = 0; i < n; ++i)
-    if (trim(lines[i]) == "FINAL LIST OF POSITIONS :") {
-      head = i;
-      ++fl.lists;
-    }
-  if (head < 0) throw ToolError(file + ": no final list of positions (no test has reached its final result)");
   fl.heading_line = head + 1;
 
   int i = head + 1;
@@ -121,6 +126,55 @@ FinalList parse_last_final_list(std::string_view text, const std::string& file) 
   }
   if (fl.shared < 0 || fl.bad < 0)
     throw ToolError(at(last_row) + "the final list is incomplete (no \"Shared edges\" and \"Bad edges\" lines after its table)");
+  return fl;
+}
+
+}  // namespace
+
+std::vector<FinalList> parse_final_lists(std::string_view text, const std::string& file, std::string* skipped) {
+  const std::vector<std::string_view> lines = split_lines(text);
+  const int n = static_cast<int>(lines.size());
+  std::vector<FinalList> out;
+  int count = 0, test = -1;
+  std::string error;
+  for (int i = 0; i < n; ++i) {
+    if (const int t = test_of(lines[i]); t > 0) test = t;
+    if (starts_with(trim(lines[i]), "infinite loop")) test = -1;
+    if (!is_heading(lines[i])) continue;
+    ++count;
+    try {
+      FinalList fl = parse_one(lines, i, file);
+      fl.index = count;
+      fl.test = test;
+      out.push_back(std::move(fl));
+    } catch (const ToolError& e) {
+      error = e.what();
+    }
+    test = -1;
+  }
+  for (FinalList& fl : out) fl.lists = count;
+  if (count == 0) throw ToolError(file + ": no final list of positions (no test has reached its final result)");
+  if (out.empty()) throw ToolError(error);
+  if (skipped) *skipped = error;
+  return out;
+}
+
+FinalList parse_last_final_list(std::string_view text, const std::string& file) {
+  const std::vector<std::string_view> lines = split_lines(text);
+  int head = -1, count = 0, test = -1, test_of_last = -1;
+  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+    if (const int t = test_of(lines[i]); t > 0) test = t;
+    if (starts_with(trim(lines[i]), "infinite loop")) test = -1;
+    if (!is_heading(lines[i])) continue;
+    head = i;
+    ++count;
+    test_of_last = test;
+    test = -1;
+  }
+  if (head < 0) throw ToolError(file + ": no final list of positions (no test has reached its final result)");
+  FinalList fl = parse_one(lines, head, file);
+  fl.lists = fl.index = count;
+  fl.test = test_of_last;
   return fl;
 }
 

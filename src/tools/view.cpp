@@ -67,9 +67,11 @@ std::string board_svg(const LoadedBoard& b) {
   const std::string score = score_text(b.score);
   std::string sub = b.source + ": " + std::to_string(b.nx) + " x " + std::to_string(b.ny) + " board, " +
                     std::to_string(b.nx * b.ny - b.score.empty) + " of " + std::to_string(b.nx * b.ny) + " cells";
-  if (b.from_listing)
-    sub += ", final list " + std::to_string(b.final_list.lists) + " (line " +
-           std::to_string(b.final_list.heading_line) + "), best rotations";
+  if (b.from_listing) {
+    sub += ", final list " + std::to_string(b.final_list.index) + " (line " + std::to_string(b.final_list.heading_line) + ")";
+    if (b.final_list.test > 0) sub += ", test " + std::to_string(b.final_list.test);
+    sub += ", best rotations";
+  }
 
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << W << "\" height=\"" << H << "\" viewBox=\"0 0 " << W
@@ -169,14 +171,21 @@ std::string board_svg(const LoadedBoard& b) {
 }
 
 int run_view(Platform& pf, const ViewOptions& opt) {
-  const std::string input = opt.input.value_or(kListingFile);
+  const std::string input = opt.input.value_or("");
   try {
-    LoadedBoard b = load_board(pf, input, opt.dir, opt.node_limit, "velquor view");
-    const std::string output = opt.output.value_or(path_in(dir_of(input), "board.svg"));
+    LoadedBoard b =
+        load_board(pf, input, opt.dir, opt.last ? Pick::kLast : Pick::kBest, opt.node_limit, "velquor view");
+    // Beside the input: in the directory read, or beside the file.
+    const bool directory = pf.list_directory(input).has_value();
+    const std::string output = opt.output.value_or(path_in(directory ? input : dir_of(input), "board.svg"));
     if (!pf.replace_file(output, board_svg(b))) throw ToolError(output + ": cannot be written");
     pf.console_write("wrote " + output + ": score " + score_text(b.score) + ", " +
                      std::to_string(b.nx * b.ny - b.score.empty) + " of " + std::to_string(b.nx * b.ny) +
                      " cells filled");
+    if (b.from_listing) {
+      const std::string choice = board_choice(b);
+      pf.console_write("from " + board_origin(b) + (choice.empty() ? "" : " " + choice));
+    }
     return 0;
   } catch (const ToolError& e) {
     pf.error_write(std::string("velquor view: ") + e.what());

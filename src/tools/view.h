@@ -20,9 +20,10 @@
 namespace vq::tools {
 
 struct ViewOptions {
-  std::optional<std::string> input;   // listing or board file; default kerbolta.imp
+  std::optional<std::string> input;   // directory, listing or board file (load_board); default the current directory
   std::optional<std::string> output;  // default board.svg beside the input
   std::optional<std::string> dir;     // puzzle files; default the input's directory
+  bool last = false;                  // the last final list of the listing, not the best one
   int64_t node_limit = kDefaultNodeLimit;  // of the search of rotations
 };
 
