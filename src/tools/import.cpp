@@ -96,7 +96,28 @@ Platform::FileSet puzzle_file_set(const OutputArgs& out, const Puzzle& p, const 
   return files;
 }
 
+// The files read back by the one reader of the puzzle files before they are
+// written: what import and generate write, every command reads, with no
+// warning. A refusal here is a fault of this program, not of its input.
+void read_back(const std::string& dir, const Platform::FileSet& files) {
+  auto text = [&](const char* name) -> std::optional<std::string> {
+    for (const auto& f : files)
+      if (f.first == name) return f.second;
+    return std::nullopt;
+  };
+  try {
+    const std::optional<std::string> config = text(kConfigFile), pieces = text(kPieceFile);
+    if (!config || !pieces) throw InputError("no configuration or piece file");
+    read_configuration_text(*config, path_in(dir, kConfigFile));
+    const PuzzleRecord r = puzzle_record_of(*config, *pieces, text(kHintFile), dir);
+    if (!r.warnings.empty()) throw InputError(r.warnings.front());
+  } catch (const InputError& e) {
+    throw ToolError(std::string("internal fault, nothing written: the files would not read back: ") + e.what());
+  }
+}
+
 void write_puzzle(Platform& pf, const OutputArgs& out, const Platform::FileSet& files) {
+  read_back(out.dir, files);
   write_files(pf, out.dir, files, out.force);
   std::string names;
   for (const auto& f : files) names += (names.empty() ? "" : ", ") + path_in(out.dir, f.first);
