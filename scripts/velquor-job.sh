@@ -9,7 +9,7 @@
 # or another orderly end without a solution), interrupted or failed.
 #
 # Exit status: 0 when the job solved the puzzle, 3 when it ended without a
-# solution, velquor's own status otherwise (1 bad input, 130/143 interrupted).
+# solution, velquor's own status otherwise (1 bad input, 130/143/129 interrupted).
 # The program is $VELQUOR, else ./velquor beside the caller, else velquor on
 # the PATH.
 set -u
@@ -41,7 +41,7 @@ if [ "$status" -eq 0 ] && grep -q "CONGRATULATION" "$dir/kerbolta.imp" 2>/dev/nu
 elif [ "$status" -eq 0 ]; then
   echo unsolved >"$dir/status"
   exit 3
-elif [ "$status" -eq 130 ] || [ "$status" -eq 143 ]; then
+elif [ "$status" -eq 130 ] || [ "$status" -eq 143 ] || [ "$status" -eq 129 ]; then
   echo interrupted >"$dir/status"
 else
   echo failed >"$dir/status"

@@ -3,6 +3,7 @@
 // the best-board file and the quiet run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <algorithm>
 #include <set>
@@ -30,7 +31,7 @@ void clock_at(FakePlatform& pf, LocalTime t) {
   pf.cpu_step = 0.25;
 }
 
-int solve(FakePlatform& pf, const RunOptions& o, const volatile std::sig_atomic_t* interrupt = nullptr) {
+int solve(FakePlatform& pf, const RunOptions& o, const std::atomic<int>* interrupt = nullptr) {
   return cli::run_solver(o, pf, interrupt);
 }
 
@@ -316,15 +317,16 @@ TEST(RunOptions, TimeLimitEndsALongPhase) {
   }
 }
 
-// A signal noted by the handler ends the run at the next check with a whole
-// listing and the exit status of the signal.
+// A signal noted by the handler (or a closed standard output, SIGPIPE) ends
+// the run at the next check with a whole listing and the exit status
+// 128 + the signal.
 TEST(RunOptions, InterruptionEndsTheRunWithAWholeListing) {
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     FakePlatform pf;
     load_puzzle(pf, "startup");
     set_config_line(pf, "0 1000 1", "1000 1e15 1");
     clock_at(pf, kRunTime);
-    volatile std::sig_atomic_t flag = sig;
+    std::atomic<int> flag{sig};
     EXPECT_EQ(solve(pf, RunOptions{}, &flag), 128 + sig);
     const std::string& l = pf.listing();
     const std::string want = stop_tail("Interrupted - STOP") +

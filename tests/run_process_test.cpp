@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -61,33 +62,63 @@ void put_puzzle(const fs::path& dir, const std::string& name,
   }
 }
 
+// How the program is started besides its arguments.
+struct Launch {
+  fs::path cwd;               // working directory; empty: the test's own
+  bool close_stdout = false;  // started with standard output closed (`>&-`)
+  bool close_stderr = false;  // started with standard error closed (`2>&-`)
+  bool stdout_pipe = false;   // standard output a pipe that the test reads (read_line, close_output)
+  bool own_group = false;     // in a process group of its own (signal_group)
+};
+
 // The program started with its standard output and error in files and its
 // standard input a pipe that stays open until close_input().
 class Program {
  public:
-  Program(const std::vector<std::string>& args, const fs::path& dir) : out_(dir / "stdout"), err_(dir / "stderr") {
+  Program(const std::vector<std::string>& args, const fs::path& dir, const Launch& how = {})
+      : out_(dir / "stdout"), err_(dir / "stderr") {
     std::vector<std::string> all{VELQUOR_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    int fds[2];
+    int fds[2], outp[2] = {-1, -1};
     EXPECT_EQ(pipe(fds), 0);
-    const std::string out = out_.string(), err = err_.string();
+    if (how.stdout_pipe) {
+      EXPECT_EQ(pipe(outp), 0);
+    }
+    const std::string out = out_.string(), err = err_.string(), cwd = how.cwd.string();
     pid_ = fork();
     if (pid_ == 0) {
+      if (how.own_group) setpgid(0, 0);
+      if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
       dup2(fds[0], 0);
       close(fds[0]);
       close(fds[1]);
       int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(o, 1);
+      if (how.stdout_pipe) {
+        dup2(outp[1], 1);
+        close(outp[0]);
+        close(outp[1]);
+      } else {
+        dup2(o, 1);
+      }
       dup2(e, 2);
+      close(o);
+      close(e);
+      if (how.close_stdout) close(1);
+      if (how.close_stderr) close(2);
       execv(argv[0], argv.data());
       _exit(127);
     }
+    if (how.own_group) setpgid(pid_, pid_);  // also here, so that it holds before the first signal
     close(fds[0]);
     input_ = fds[1];
+    if (how.stdout_pipe) {
+      close(outp[1]);
+      output_ = fdopen(outp[0], "r");
+    }
   }
   ~Program() {
     if (pid_ > 0 && !done_) {
@@ -95,11 +126,23 @@ class Program {
       waitpid(pid_, nullptr, 0);
     }
     close_input();
+    close_output();
   }
   void signal(int sig) { kill(pid_, sig); }
+  // The signal to the process group (Launch::own_group).
+  void signal_group(int sig) { kill(-pid_, sig); }
   void close_input() {
     if (input_ >= 0) close(input_);
     input_ = -1;
+  }
+  // One line of the standard output pipe (Launch::stdout_pipe).
+  std::string read_line() {
+    char buf[4096];
+    return output_ != nullptr && std::fgets(buf, sizeof buf, output_) != nullptr ? buf : "";
+  }
+  void close_output() {
+    if (output_ != nullptr) std::fclose(output_);
+    output_ = nullptr;
   }
   std::string out() const { return slurp(out_); }
   std::string err() const { return slurp(err_); }
@@ -111,24 +154,30 @@ class Program {
     }
     return false;
   }
-  // The exit status, or -1 when the program is still running after `limit`.
+  // The exit status (128 + the signal for a process killed by a signal,
+  // see killed_by()), or -1 when the program is still running after `limit`.
   int wait_exit(std::chrono::milliseconds limit = 20s) {
     for (auto t = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t < limit;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         done_ = true;
+        killed_by_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
       std::this_thread::sleep_for(5ms);
     }
     return -1;
   }
+  // The signal that killed the process, 0 when it exited (after wait_exit).
+  int killed_by() const { return killed_by_; }
 
  private:
   fs::path out_, err_;
   pid_t pid_ = -1;
   int input_ = -1;
+  std::FILE* output_ = nullptr;
   bool done_ = false;
+  int killed_by_ = 0;
 };
 
 // True when the text ends with `line`, an empty line, the date-and-time
@@ -236,29 +285,81 @@ TEST(Process, UsageErrors) {
   EXPECT_EQ(v.out().rfind("velquor ", 0), 0u);
 }
 
-// The first SIGINT or SIGTERM ends the run at the next check: the listing
-// is closed whole with "Interrupted - STOP", the date and the CPU time, and
-// the exit status tells the signal. The console reaches the file line by
-// line (the test waits for the first lines before it sends the signal).
+// The first SIGINT, SIGTERM or SIGHUP ends the run at the next check, in a
+// run with options and in the plain run (no arguments, in the puzzle's
+// directory) alike: the listing is closed whole with "Interrupted - STOP",
+// the date and the CPU time, and the program exits with 128 + the signal.
+// A SIGTERM to the process and 2 ms later to its group (as GNU timeout
+// sends it) gives the same orderly stop. The console reaches the file line
+// by line (the test waits for the first lines before it sends the signal).
 TEST(Process, SignalEndsTheRunWithAWholeListing) {
-  for (int sig : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(sig);
+  struct Case {
+    std::vector<std::string> args;  // "DIR" stands for the puzzle's directory; none: the plain run
+    int sig;
+    bool twice;  // to the process, then to its group
+  };
+  const Case cases[] = {
+      {{"-d", "DIR"}, SIGINT, false},  {{"-d", "DIR"}, SIGTERM, false},        {{"-d", "DIR"}, SIGHUP, false},
+      {{}, SIGINT, false},             {{}, SIGTERM, false},                   {{}, SIGHUP, false},
+      {{"-d", "DIR"}, SIGTERM, true},  {{"-d", "DIR", "-j", "2"}, SIGTERM, true}, {{}, SIGTERM, true},
+  };
+  for (const Case& c : cases) {
     TempDir t;
-    put_puzzle(t.path / "p", "startup", {"0 1000 1", "1000 1e15 1"});
-    Program p({"-d", (t.path / "p").string()}, t.path);
+    const fs::path dir = t.path / "p";
+    put_puzzle(dir, "startup", {"0 1000 1", "1000 1e15 1"});
+    std::vector<std::string> args = c.args;
+    for (auto& a : args)
+      if (a == "DIR") a = dir.string();
+    SCOPED_TRACE(std::to_string(c.sig) + (c.twice ? " twice, " : ", ") + std::to_string(args.size()) + " arguments");
+    Launch how;
+    how.own_group = true;
+    if (args.empty()) how.cwd = dir;
+    Program p(args, t.path, how);
     ASSERT_TRUE(p.wait_for_output(" Number of different figures + corners")) << p.err();
-    p.signal(sig);
-    EXPECT_EQ(p.wait_exit(), 128 + sig);
-    const std::string l = slurp(t.path / "p" / "kerbolta.imp");
+    p.signal(c.sig);
+    if (c.twice) {
+      std::this_thread::sleep_for(2ms);
+      p.signal_group(c.sig);
+    }
+    EXPECT_EQ(p.wait_exit(), 128 + c.sig);
+    EXPECT_EQ(p.killed_by(), 0) << "not an orderly stop";
+    const std::string listing = args.size() > 2 ? "kerbolta-1.imp" : "kerbolta.imp";
+    const std::string l = slurp(dir / listing);
     EXPECT_TRUE(ends_with_closing(l, " Interrupted - STOP")) << l.substr(l.size() > 300 ? l.size() - 300 : 0);
     EXPECT_NE(p.out().find(" Interrupted - STOP\n"), std::string::npos);
   }
 }
 
-// After a solution the program waits for one answer; a first Ctrl-C there
-// is only noted, a second ends the program at once. The listing up to the
-// solution is on disk while it waits.
-TEST(Process, SecondInterruptEndsTheWaitAtOnce) {
+// The plain run hands its listing to the file at the end of every test: a
+// process killed with SIGKILL leaves a listing that ends where a test ended
+// (here after the "Next attempt" block of a test's final result), not in
+// the middle of a buffer.
+TEST(Process, KilledPlainRunKeepsTheListingOfEveryEndedTest) {
+  TempDir t;
+  const fs::path dir = t.path / "p";
+  put_puzzle(dir, "long_kicks", {"0.0 400 0", "1000 400 0"});
+  Launch how;
+  how.cwd = dir;
+  Program p({}, t.path, how);
+  ASSERT_TRUE(p.wait_for_output("Max edges attained")) << p.err();
+  std::this_thread::sleep_for(200ms);
+  p.signal(SIGKILL);
+  EXPECT_EQ(p.wait_exit(), 128 + SIGKILL);
+  const std::string l = slurp(dir / "kerbolta.imp");
+  ASSERT_FALSE(l.empty());
+  size_t end = l.find_last_not_of('\n');
+  ASSERT_NE(end, std::string::npos);
+  const size_t start = l.rfind('\n', end) + 1;
+  EXPECT_EQ(l.substr(start, end + 1 - start), "                       Next attempt") << l.substr(l.size() - 300);
+  EXPECT_GT(std::count(l.begin(), l.end(), 'N'), 10);
+}
+
+// After a solution the program waits for one answer; a first signal there
+// is only noted, and so is a second that comes within a second of it (a
+// person's Ctrl-C at the terminal would end it at once); one a second later
+// ends the program at once, by the signal. The listing up to the solution
+// is on disk while it waits.
+TEST(Process, LateSecondInterruptEndsTheWaitAtOnce) {
   TempDir t;
   put_puzzle(t.path / "p", "direct_solved");
   Program p({"-d", (t.path / "p").string()}, t.path);
@@ -267,7 +368,11 @@ TEST(Process, SecondInterruptEndsTheWaitAtOnce) {
   p.signal(SIGINT);
   EXPECT_EQ(p.wait_exit(300ms), -1);
   p.signal(SIGINT);
+  EXPECT_EQ(p.wait_exit(900ms), -1);
+  p.signal(SIGINT);
   EXPECT_EQ(p.wait_exit(), 130);
+  EXPECT_EQ(p.killed_by(), SIGINT);
+  EXPECT_NE(p.err().find("velquor: another signal: stopped at once"), std::string::npos);
 
   // answered: the run ends normally
   Program q({"-d", (t.path / "p").string()}, t.path);
@@ -275,6 +380,110 @@ TEST(Process, SecondInterruptEndsTheWaitAtOnce) {
   q.close_input();
   EXPECT_EQ(q.wait_exit(), 0);
   EXPECT_TRUE(ends_with_closing(slurp(t.path / "p" / "kerbolta.imp"), "     CONGRATULATION !"));
+}
+
+// A 12 x 12 puzzle from `velquor generate`, far too hard for the exact
+// search to finish in the time of a test.
+fs::path hard_puzzle(const fs::path& dir) {
+  Program g({"generate", "--size", "12x12", "--border-colours", "5", "--inner-colours", "8", (dir / "hard").string()},
+            dir);
+  EXPECT_EQ(g.wait_exit(), 0) << g.err();
+  return dir / "hard";
+}
+
+// The exact search stops in order on a SIGTERM to the process and 2 ms
+// later to its group (GNU timeout), on one thread (where rows and spiral
+// take turns) and on two: the summary is written (exit 4, stopped before a
+// solution), every thread having seen the flag within milliseconds.
+TEST(Process, ExactStopsInOrderOnTheDoubleTerminationOfTimeout) {
+  TempDir t;
+  const fs::path dir = hard_puzzle(t.path);
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(jobs);
+    Launch how;
+    how.own_group = true;
+    Program p({"exact", "-d", dir.string(), "-j", jobs}, t.path, how);
+    for (int i = 0; i < 200 && !fs::exists(dir / "exact.imp"); ++i) std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(150ms);
+    p.signal(SIGTERM);
+    std::this_thread::sleep_for(2ms);
+    p.signal_group(SIGTERM);
+    EXPECT_EQ(p.wait_exit(), 4) << p.err();
+    EXPECT_EQ(p.killed_by(), 0);
+    const std::string l = slurp(dir / "exact.imp");
+    EXPECT_NE(l.find(" No solution found (interrupted)\n"), std::string::npos) << l;
+    EXPECT_NE(l.find(std::string(" Search: ")), std::string::npos);
+  }
+}
+
+// `exact -j 0` starts one thread per processor the process may run on, as
+// the solver's `-j 0` does.
+TEST(Process, ExactJobsZeroFollowsTheAffinity) {
+  if (std::system("command -v taskset >/dev/null 2>&1") != 0) GTEST_SKIP() << "taskset is not installed";
+  TempDir t;
+  put_puzzle(t.path / "p", "jobs5");
+  const std::string cmd = "taskset -c 0 " + std::string(VELQUOR_BINARY) + " exact -j 0 -d " + (t.path / "p").string() +
+                          " >" + (t.path / "out").string() + " 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(t.path / "out");
+  const std::string out = slurp(t.path / "out");
+  EXPECT_NE(out.find(", 1 thread\n"), std::string::npos) << out;
+}
+
+// Standard output read by `head -1`: once the reader is gone, the next
+// console write fails (SIGPIPE is ignored), the run stops as on SIGTERM with
+// a whole listing, says why on standard error and exits with 141.
+TEST(Process, ClosedPipeEndsTheRunInOrder) {
+  for (bool jobs : {false, true}) {
+    SCOPED_TRACE(jobs);
+    TempDir t;
+    const fs::path dir = t.path / "p";
+    put_puzzle(dir, "long_kicks", {"0.0 400 0", "1000 400 0"});
+    std::vector<std::string> args = {"-d", dir.string(), "--time-limit", "20"};
+    if (jobs) args.insert(args.end(), {"-j", "2"});
+    Launch how;
+    how.stdout_pipe = true;
+    Program p(args, t.path, how);
+    EXPECT_NE(p.read_line(), "");
+    p.close_output();
+    EXPECT_EQ(p.wait_exit(), 141);
+    EXPECT_EQ(p.killed_by(), 0);
+    const std::string l = slurp(dir / (jobs ? "kerbolta-2.imp" : "kerbolta.imp"));
+    EXPECT_TRUE(ends_with_closing(l, " Interrupted - STOP")) << l.substr(l.size() > 300 ? l.size() - 300 : 0);
+    EXPECT_NE(p.err().find("velquor: standard output is closed (Broken pipe): the run stopped\n"), std::string::npos)
+        << p.err();
+  }
+}
+
+// Started with standard output or standard error closed, the program does
+// not let its listing take their descriptor: no console line and no error
+// line lands in the listing.
+TEST(Process, ClosedStandardDescriptorsKeepOutOfTheListing) {
+  for (bool out_closed : {true, false}) {
+    SCOPED_TRACE(out_closed ? ">&-" : "2>&-");
+    TempDir t;
+    const fs::path dir = t.path / "p";
+    put_puzzle(dir, "long_kicks", {"0.0 400 0", "1000 400 0"});
+    {
+      // a corner piece in the place of a border piece: warnings on standard
+      // error once the listing is open
+      std::istringstream in(slurp(dir / "qzpieces.txt"));
+      std::vector<std::string> lines;
+      for (std::string l; std::getline(in, l);) lines.push_back(l);
+      std::swap(lines[0], lines[4]);
+      std::ofstream f(dir / "qzpieces.txt");
+      for (const auto& l : lines) f << l << "\n";
+    }
+    Launch how;
+    how.close_stdout = out_closed;
+    how.close_stderr = !out_closed;
+    Program p({"-d", dir.string(), "--time-limit", "0.3"}, t.path, how);
+    p.wait_exit();
+    const std::string l = slurp(dir / "kerbolta.imp");
+    const std::string search = " Searching for the puzzle ";
+    EXPECT_EQ(l.find(search), l.rfind(search)) << "console lines in the listing";
+    EXPECT_EQ(l.find("velquor:"), std::string::npos) << "error lines in the listing";
+    EXPECT_TRUE(ends_with_closing(l, " Time limit reached - STOP"));
+  }
 }
 
 int run_shell(const std::string& cmd) {

@@ -19,8 +19,15 @@ inline constexpr int kUsageError = 2;
 inline constexpr int kExitNoSolution = 3;
 // `exact`: stopped (time limit, interruption) before a solution was found.
 inline constexpr int kExitStopped = 4;
-// A run stopped by a signal: 128 + its number (130 SIGINT, 143 SIGTERM).
+// A run stopped in order by a signal: 128 + its number (130 SIGINT, 143
+// SIGTERM, 129 SIGHUP; 141 a console write that found standard output
+// closed). A process ended at once by a further signal dies by that signal
+// instead (run/signals.h).
 inline constexpr int kExitInterrupted = 128 + SIGINT;
 inline constexpr int kExitTerminated = 128 + SIGTERM;
+inline constexpr int kExitHungUp = 128 + SIGHUP;
+inline constexpr int kExitBrokenPipe = 128 + SIGPIPE;
+// Whether a status is that of a stop by a signal.
+inline constexpr bool is_signal_status(int status) { return status > 128; }
 
 }  // namespace vq

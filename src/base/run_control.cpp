@@ -1,5 +1,6 @@
 #include "base/run_control.h"
 
+#include <csignal>
 #include <string>
 
 #include "base/exit_status.h"
@@ -12,6 +13,8 @@ std::string stop_text(const StopRequest& s) {
       return "Time limit reached - STOP";
     case StopReason::kInterrupt:
     case StopReason::kTerminate:
+    case StopReason::kHangUp:
+    case StopReason::kBrokenPipe:
       return "Interrupted - STOP";
     case StopReason::kSolvedElsewhere:
       return "Solved by job " + std::to_string(s.solver) + " - STOP";
@@ -23,20 +26,44 @@ std::string stop_text(const StopRequest& s) {
   return "STOP";
 }
 
+StopReason stop_reason_of_signal(int sig) {
+  switch (sig) {
+    case 0:
+      return StopReason::kNone;
+    case SIGTERM:
+      return StopReason::kTerminate;
+    case SIGHUP:
+      return StopReason::kHangUp;
+    case SIGPIPE:
+      return StopReason::kBrokenPipe;
+    default:
+      return StopReason::kInterrupt;
+  }
+}
+
 int stop_status(const StopRequest& s) {
-  if (s.reason == StopReason::kInterrupt) return kExitInterrupted;
-  if (s.reason == StopReason::kTerminate) return kExitTerminated;
-  if (s.reason == StopReason::kOutputFault) return kExitFailure;
-  return kExitOk;
+  switch (s.reason) {
+    case StopReason::kInterrupt:
+      return kExitInterrupted;
+    case StopReason::kTerminate:
+      return kExitTerminated;
+    case StopReason::kHangUp:
+      return kExitHungUp;
+    case StopReason::kBrokenPipe:
+      return kExitBrokenPipe;
+    case StopReason::kOutputFault:
+      return kExitFailure;
+    default:
+      return kExitOk;
+  }
 }
 
 void RunControl::poll() {
   countdown_ = kPollUnits;
   if (on_poll) on_poll();
   if (interrupt_ != nullptr) {
-    const std::sig_atomic_t sig = *interrupt_;
-    if (sig == SIGTERM) throw StopRequest{StopReason::kTerminate};
-    if (sig != 0) throw StopRequest{StopReason::kInterrupt};
+    const StopReason r = stop_reason_of_signal(interrupt_->load(std::memory_order_relaxed));
+    if (r != StopReason::kNone) throw StopRequest{r};
   }
   if (shared_ != nullptr) {
     const int by = shared_->solved_by.load(std::memory_order_relaxed);

@@ -13,7 +13,6 @@
 #pragma once
 
 #include <atomic>
-#include <csignal>
 #include <functional>
 #include <string>
 
@@ -21,9 +20,11 @@
 
 namespace vq {
 
-// kOutputFault: an output that the jobs share (the --best file) could not be
-// written; the run ends with exit status 1.
-enum class StopReason { kNone, kTimeLimit, kInterrupt, kTerminate, kSolvedElsewhere, kOutputFault };
+// kInterrupt SIGINT, kTerminate SIGTERM, kHangUp SIGHUP, kBrokenPipe a
+// console write that found standard output closed. kOutputFault: an output
+// that the jobs share (the --best file) could not be written; the run ends
+// with exit status 1.
+enum class StopReason { kNone, kTimeLimit, kInterrupt, kTerminate, kHangUp, kBrokenPipe, kSolvedElsewhere, kOutputFault };
 
 // Thrown by a check when the run must stop.
 struct StopRequest {
@@ -32,7 +33,10 @@ struct StopRequest {
 };
 
 // The text of the stop line of a stopped run ("Time limit reached - STOP",
-// ...) and its exit status (130 after SIGINT, 143 after SIGTERM, otherwise 0).
+// ...) and its exit status (128 + the signal: 130 after SIGINT, 143 after
+// SIGTERM, 129 after SIGHUP, 141 for a closed standard output; otherwise 0).
+// A signal number in the stop flag gives its reason.
+StopReason stop_reason_of_signal(int sig);
 std::string stop_text(const StopRequest& s);
 int stop_status(const StopRequest& s);
 
@@ -60,8 +64,10 @@ class RunControl {
     deadline_ = seconds;
     has_deadline_ = true;
   }
-  // A flag that a signal handler sets to the signal number (SIGINT or SIGTERM).
-  void set_interrupt_flag(const volatile std::sig_atomic_t* flag) { interrupt_ = flag; }
+  // The stop flag that a signal handler sets to the signal number (SIGINT,
+  // SIGTERM, SIGHUP; SIGPIPE for a closed standard output). Read by the job
+  // threads while the handler writes it: a lock-free atomic.
+  void set_interrupt_flag(const std::atomic<int>* flag) { interrupt_ = flag; }
   // The stop word of a run of several jobs, and the number of this job.
   void set_shared(StopSignal* shared, int job) {
     shared_ = shared;
@@ -97,7 +103,7 @@ class RunControl {
   int countdown_ = kPollUnits;
   bool has_deadline_ = false;
   double deadline_ = 0.0;
-  const volatile std::sig_atomic_t* interrupt_ = nullptr;
+  const std::atomic<int>* interrupt_ = nullptr;
   StopSignal* shared_ = nullptr;
   int job_ = 1;
   bool claimed_ = false;

@@ -8,6 +8,8 @@
 
 #include "cli/run_options.h"
 #include "run/driver.h"
+#include "run/job_runner.h"
+#include "run/signals.h"
 #include "run/system_platform.h"
 #include "tools/import.h"
 
@@ -19,9 +21,13 @@ namespace vq::cli {
 
 namespace {
 
+// The plain run: the solver in the current directory, ended in order by a
+// signal like a run with options.
 int solve_here() {
-  SystemPlatform pf;
-  return run_program(pf);
+  return with_run_signals([](StopFlag& flag) {
+    SystemPlatform pf(&flag);
+    return run_plain(pf, &flag);
+  });
 }
 
 }  // namespace
@@ -31,6 +37,7 @@ std::string usage_error_text(const std::string& who, const CLI::Error& e) {
 }
 
 int main(int argc, char** argv) {
+  open_standard_descriptors();
   if (argc <= 1) return solve_here();
 
   CLI::App app{"VELQUOR searches for solutions of square edge-matching puzzles.\n"

@@ -2,26 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
 #include <memory>
-#include <thread>
 
 #include "cli/cli.h"
 #include "cli/number_options.h"
-#include "run/signal_scope.h"
+#include "run/job_runner.h"
+#include "run/signals.h"
 #include "exact/run.h"
 #include "run/system_platform.h"
 
 namespace vq::cli {
 
 namespace {
-
-// Set by the SIGINT/SIGTERM handler while `velquor exact` runs. A signal
-// handler can only talk to the program through such a flag; it is installed
-// for the length of the search only.
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void on_interrupt(int) { g_interrupted = 1; }
 
 struct Settings {
   exact::RunOptions run;
@@ -43,7 +35,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
       "the top corners (other boards), so each solution is found once and not again turned.\n"
       "Exit status: 0 solution found, 1 bad input or unwritable output, 2 usage error,\n"
       "3 no solution exists (whole tree, or the part asked for, searched),\n"
-      "4 stopped by --time-limit or Ctrl-C/SIGTERM before a solution was found.");
+      "4 stopped by --time-limit, Ctrl-C, SIGTERM, SIGHUP or a closed standard output before a solution\n"
+      "was found (a further signal ends the program at once only when it is a Ctrl-C at the terminal or\n"
+      "comes 1 s after the first).");
   sub->add_option("-d,--dir", s->run.dir,
                   "Directory of the input files; exact.imp and the default board file are written there too")
       ->type_name("DIR");
@@ -105,7 +99,7 @@ exact::RunOptions finish(const Settings& s) {
   else if (s.order == "border-first") r.search.order = exact::Order::kBorderFirst;
   else r.search.order = exact::Order::kAuto;
   if (!s.part.empty()) std::sscanf(s.part.c_str(), "%d/%d", &r.search.part, &r.search.parts);
-  if (r.search.jobs == 0) r.search.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (r.search.jobs == 0) r.search.jobs = available_cores();
   return r;
 }
 
@@ -115,12 +109,12 @@ Command exact_command(CLI::App& app) {
   auto s = std::make_shared<Settings>();
   CLI::App* sub = define(app, s);
   return Command{sub, [s] {
-                   SystemPlatform pf;
-                   // SA_RESETHAND puts the default action back after the
-                   // first signal, so a second Ctrl-C ends the program at once.
-                   g_interrupted = 0;
-                   SignalScope handlers(on_interrupt, SA_RESETHAND);
-                   return exact::run_exact(pf, finish(*s), [] { return g_interrupted != 0; });
+                   return with_run_signals([&s](StopFlag& flag) {
+                     SystemPlatform pf(&flag);
+                     exact::RunOptions r = finish(*s);
+                     r.search.stop_flag = &flag;
+                     return exact::run_exact(pf, r, [&flag] { return flag.load() != 0; });
+                   });
                  }};
 }
 

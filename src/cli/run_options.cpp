@@ -15,6 +15,7 @@
 #include "cli/best_board.h"
 #include "input/puzzle_record.h"
 #include "report/best_keeper.h"
+#include "run/signals.h"
 #include "run/system_platform.h"
 
 namespace vq::cli {
@@ -227,12 +228,15 @@ Solver run (no subcommand):
   job that solves stops the others ("Solved by job K - STOP"), the answer after
   the solution is read once, exit 0. --best FILE (relative to the current
   directory) names the seed, the test and the options that reproduce the board.
-  Ctrl-C or SIGTERM: "Interrupted - STOP", the date and the CPU time, exit 130
-  or 143; a second signal ends the program at once. Usage errors: exit 2.
+  Ctrl-C, SIGTERM or SIGHUP (also without arguments) or a closed standard
+  output (| head): "Interrupted - STOP", the date and the CPU time, exit 130,
+  143, 129 or 141. A further signal ends the program at once (killed by it)
+  only when it is a Ctrl-C at the terminal or comes 1 s after the first.
+  Usage errors: exit 2.
   See README.md for the cluster scripts in scripts/.)");
 }
 
-int run_solver(const RunOptions& o, Platform& pf, const volatile std::sig_atomic_t* interrupt) {
+int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interrupt) {
   const double wall0 = pf.wall_seconds();
   const double cpu0 = pf.cpu_seconds();
   const int n = job_count(o);
@@ -296,8 +300,10 @@ int run_solver(const RunOptions& o, Platform& pf, const volatile std::sig_atomic
 }
 
 int run_solver(const RunOptions& o) {
-  SystemPlatform pf;
-  return with_run_signals([&](const volatile std::sig_atomic_t* flag) { return run_solver(o, pf, flag); });
+  return with_run_signals([&](StopFlag& flag) {
+    SystemPlatform pf(&flag);
+    return run_solver(o, pf, &flag);
+  });
 }
 
 }  // namespace vq::cli

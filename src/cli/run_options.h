@@ -3,7 +3,7 @@
 // final result.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 
 #include "run/job_runner.h"
 
@@ -23,12 +23,11 @@ void add_run_options(CLI::App& app, RunOptions& o);
 
 // Runs the solver with these options on the given platform (the console and
 // the files of all jobs go through it). `interrupt`, when not null, is the
-// flag that a signal handler sets to SIGINT or SIGTERM. Returns the exit
+// stop flag that a signal handler sets (run/signals.h). Returns the exit
 // status.
-int run_solver(const RunOptions& o, Platform& pf, const volatile std::sig_atomic_t* interrupt);
+int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interrupt);
 
-// The same on the system platform, with the handlers of SIGINT and SIGTERM
-// installed for the time of the run.
+// The same on the system platform, with the signal handlers of a run.
 int run_solver(const RunOptions& o);
 
 }  // namespace vq::cli

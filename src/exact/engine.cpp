@@ -110,6 +110,7 @@ struct Search::Impl : Layout {
 
   // Shared state of a run.
   std::atomic<bool> stop{false};
+  std::atomic<bool> flagged{false};  // stopped by opt.stop_flag
   std::atomic<bool> full{false};  // the kept solutions reached the limit
   std::atomic<int> hungry{0};     // idle workers waiting for work
   bool stop_at_limit = true;
@@ -125,6 +126,15 @@ struct Search::Impl : Layout {
   std::vector<Recorded> recorded;  // sorted by path
   std::atomic<uint64_t> solutions{0};
   std::atomic<uint64_t> extra_nodes{0};
+
+  // A worker saw the stop flag: every worker and the calling thread stop.
+  void stop_by_flag() {
+    std::lock_guard<std::mutex> g(mu);
+    flagged.store(true);
+    stop.store(true);
+    cv.notify_all();
+    done_cv.notify_all();
+  }
 
   mutable std::mutex best_mu;
   std::atomic<int> deepest{0};
@@ -261,6 +271,10 @@ struct Search::Impl::Worker {
   bool check(int l) {
     published.store(nodes, std::memory_order_relaxed);
     if (s.stop.load(std::memory_order_relaxed)) return false;
+    if (s.opt.stop_flag != nullptr && s.opt.stop_flag->load(std::memory_order_relaxed) != 0) {
+      s.stop_by_flag();
+      return false;
+    }
     if (s.full.load(std::memory_order_relaxed)) {
       fill_path(l);
       if (s.beyond_threshold(path, static_cast<size_t>(l + 1))) return false;
@@ -550,6 +564,7 @@ Result Search::Impl::run(const Monitor& monitor, int tick_ms) {
     }
   }
   for (auto& t : threads) t.join();
+  if (flagged.load()) res.outcome = Outcome::kStopped;
 
   uint64_t nodes = pre_nodes, sols = 0;
   for (const auto& w : workers) {
@@ -615,6 +630,7 @@ Result run_pair(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int ti
       }
     }
   }
+  if (a.flagged.load() || b.flagged.load()) outcome = Outcome::kStopped;
   Result r = impls[winner]->result_of(wa.nodes + wb.nodes, ws[winner]->solutions);
   r.outcome = outcome;
   return r;

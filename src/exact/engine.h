@@ -70,6 +70,10 @@ struct Options {
   // on the thread that found it, in the order found (with several threads
   // their finds interleave); it must be safe to call from several threads.
   std::function<void(const Cells&)> on_solution;
+  // When not null and not 0 (a signal arrived): every worker stops at its
+  // next look at the shared state (every 4096 nodes), the search ends as
+  // stopped. Null: never.
+  const std::atomic<int>* stop_flag = nullptr;
 };
 
 // What the run control sees while the search runs (read on the calling

@@ -243,6 +243,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     };
     if (!search.hint_conflict().empty()) out.both(" The hints cannot be part of a solution: " + search.hint_conflict());
     Result res = search.run(monitor);
+    // The workers see a signal at once, often before the monitor does.
+    if (res.outcome == Outcome::kStopped && !stopped_by_time && interrupted && interrupted()) stopped_by_signal = true;
     const double elapsed = pf.wall_seconds() - t0;
     pf.status_write("");
     if (!save_best(res.deepest_board)) {

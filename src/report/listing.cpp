@@ -10,6 +10,10 @@ void Out::list(std::string_view line) {
   if (listing_ && !listing_->write(line)) throw ListingError(file_fault("cannot write the listing", path_, errno));
 }
 
+void Out::flush_listing() {
+  if (listing_ && !listing_->flush()) throw ListingError("cannot write to the listing kerbolta.imp");
+}
+
 void Out::close_listing() {
   if (!listing_) return;
   bool ok = listing_->close();

@@ -32,6 +32,9 @@ class Out {
   }
   bool listing_open() const { return listing_ != nullptr; }
   void close_listing();
+  // Hands the listing written so far to its file (at the end of every test,
+  // so that a process killed at any moment loses at most the test under way).
+  void flush_listing();
 
   void list(std::string_view line);
   void con(std::string_view line) { pf_.console_write(line); }

@@ -31,6 +31,7 @@ void solved_end(State& st, Out& out) {
   // Of several jobs that solved the puzzle, only the one that did so first
   // asks for the answer (the others do not wait for it).
   if (out.control() == nullptr || out.control()->solution_is_ours()) out.con(FreeLine().t("type 1 to continue"));
+  out.flush_listing();
   pf.console_read_line();
   write_date_header(out, pf.local_time());
   write_cpu_total(st, out);
@@ -82,6 +83,7 @@ int run(State& st, Out& out, int32_t seed) {
     }
     check_run(out.control());
     const TestEnd end = run_test(st, out);
+    out.flush_listing();
     if (end == TestEnd::kSolved) {
       if (out.control()) out.control()->claim_solution();
       solved_end(st, out);
@@ -139,7 +141,7 @@ int run_program(Platform& pf, State& st, const RunSettings& rs) {
   }
 }
 
-int run_program(Platform& pf) {
+int run_program(Platform& pf, RunControl* control) {
   StatePtr st;
   try {
     st = make_state();
@@ -147,7 +149,9 @@ int run_program(Platform& pf) {
     pf.error_write("velquor: out of memory");
     return kExitFailure;
   }
-  return run_program(pf, *st);
+  RunSettings rs;
+  rs.control = control;
+  return run_program(pf, *st, rs);
 }
 
 }  // namespace vq

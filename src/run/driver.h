@@ -13,9 +13,9 @@ struct RunSettings {
   RunControl* control = nullptr;   // checked in the test loop and the phases
 };
 
-// Runs the whole program in the platform's working directory; returns the
-// exit status.
-int run_program(Platform& pf);
+// Runs the whole program in the platform's working directory, checked by
+// `control` when not null; returns the exit status.
+int run_program(Platform& pf, RunControl* control = nullptr);
 // The same on a given (zeroed) state record.
 int run_program(Platform& pf, State& st, const RunSettings& rs = {});
 

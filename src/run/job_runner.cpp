@@ -1,6 +1,7 @@
 #include "run/job_runner.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,13 +22,10 @@
 #include "base/run_control.h"
 #include "input/readers.h"
 #include "run/driver.h"
-#include "run/signal_scope.h"
 
 namespace vq {
 
-namespace {
-
-int cores() {
+int available_cores() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof(set), &set) == 0) {
@@ -37,6 +35,8 @@ int cores() {
   unsigned n = std::thread::hardware_concurrency();
   return n > 0 ? static_cast<int>(n) : 1;
 }
+
+namespace {
 
 // The platform as the jobs of a run share it: every call is made under one
 // lock (so that a platform that is not thread-safe, like the one of the
@@ -220,25 +220,15 @@ std::string status_text(const std::vector<std::unique_ptr<Job>>& jobs, double el
   return buf;
 }
 
-// Exit status of the run from those of its jobs: an interruption first,
-// then an error of any job, otherwise 0.
+// Exit status of the run from those of its jobs: a stop by a signal first
+// (128 + the signal), then an error of any job, otherwise 0.
 int combined_status(const std::vector<std::unique_ptr<Job>>& jobs) {
   int status = 0;
   for (const auto& j : jobs) {
-    if (j->status == kExitInterrupted || j->status == kExitTerminated) return j->status;
+    if (is_signal_status(j->status)) return j->status;
     if (j->status != 0) status = j->status;
   }
   return status;
-}
-
-// The one process-wide mutable value of the program, because a signal
-// handler can reach nothing else: the first SIGINT or SIGTERM received. A
-// second one ends the process at once.
-volatile std::sig_atomic_t g_signal = 0;
-
-extern "C" void on_signal(int sig) {
-  if (g_signal != 0) _exit(128 + sig);
-  g_signal = sig;
 }
 
 }  // namespace
@@ -253,13 +243,13 @@ int32_t job_seed(int32_t first, int job) {
   return static_cast<int32_t>(1 + z % 2147483646ULL);
 }
 
-int job_count(const RunOptions& o) { return o.jobs == 0 ? std::min(cores(), kMaxJobs) : o.jobs; }
+int job_count(const RunOptions& o) { return o.jobs == 0 ? std::min(available_cores(), kMaxJobs) : o.jobs; }
 
 std::string listing_name(int job, int jobs) {
   return jobs > 1 ? "kerbolta-" + std::to_string(job) + ".imp" : std::string(kListingFile);
 }
 
-int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic_t* interrupt, const JobHooks& hooks) {
+int run_jobs(const RunOptions& o, Platform& base, const std::atomic<int>* interrupt, const JobHooks& hooks) {
   const int n = job_count(o);
   SharedPlatform sh(base, n > 1);
   const double start = sh.wall_seconds();
@@ -308,12 +298,13 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
     jobs.push_back(std::move(j));
   }
 
-  // The jobs run with SIGINT and SIGTERM blocked, so that the handler runs
+  // The jobs run with the stop signals blocked, so that the handler runs
   // on this thread and interrupts no call of a job.
   sigset_t block, old;
   sigemptyset(&block);
   sigaddset(&block, SIGINT);
   sigaddset(&block, SIGTERM);
+  sigaddset(&block, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &block, &old);
   // The jobs wait at a gate until every thread exists: when a thread
   // cannot be created, none has started, so the run ends with one error
@@ -377,9 +368,10 @@ int run_jobs(const RunOptions& o, Platform& base, const volatile std::sig_atomic
   return combined_status(jobs);
 }
 
-int with_run_signals(const std::function<int(const volatile std::sig_atomic_t*)>& body) {
-  SignalScope handlers(on_signal, SA_RESTART);
-  return body(&g_signal);
+int run_plain(Platform& pf, const std::atomic<int>* interrupt) {
+  RunControl rc(pf);
+  rc.set_interrupt_flag(interrupt);
+  return run_program(pf, &rc);
 }
 
 }  // namespace vq

@@ -5,7 +5,7 @@
 // options into RunSettings and adds what is written at a final result.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -68,13 +68,18 @@ std::string listing_name(int job, int jobs);
 
 // Runs the jobs with these options on the given platform (the console and
 // the files of all jobs go through it). `interrupt`, when not null, is the
-// flag that a signal handler sets to SIGINT or SIGTERM. Returns the exit
+// stop flag that a signal handler sets (run/signals.h). Returns the exit
 // status.
-int run_jobs(const RunOptions& o, Platform& pf, const volatile std::sig_atomic_t* interrupt,
+int run_jobs(const RunOptions& o, Platform& pf, const std::atomic<int>* interrupt,
              const JobHooks& hooks = {});
 
-// Calls `body` with the handlers of SIGINT and SIGTERM of a solver run
-// installed, and the flag they set; puts the earlier handlers back after.
-int with_run_signals(const std::function<int(const volatile std::sig_atomic_t*)>& body);
+// The plain run (`velquor` without arguments) on the given platform: one
+// solver on the calling thread, with no limit and no status line, stopped
+// only by the stop flag (null: never).
+int run_plain(Platform& pf, const std::atomic<int>* interrupt);
+
+// Number of processors this process may run on (its CPU affinity), at
+// least 1: the count of `-j 0`.
+int available_cores();
 
 }  // namespace vq

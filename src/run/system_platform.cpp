@@ -3,11 +3,13 @@
 #include "run/file_set.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <dirent.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -44,7 +46,7 @@ class FileSink : public LineSink {
 
 }  // namespace
 
-SystemPlatform::SystemPlatform() = default;
+SystemPlatform::SystemPlatform(std::atomic<int>* broken_pipe) : broken_pipe_(broken_pipe) {}
 
 SystemPlatform::~SystemPlatform() { std::fflush(stdout); }
 
@@ -95,12 +97,24 @@ bool SystemPlatform::status_write(std::string_view text) {
 // Each line is flushed at once, also to a pipe or a file, so that a reader
 // (`| tee`, `tail -f`) sees the progress as it happens. The stream lock keeps
 // the line whole when several solvers write from their own threads.
+// A write that finds the reader gone (EPIPE, with SIGPIPE ignored) asks the
+// run to stop through the stop flag; other write errors of the console are
+// not the run's concern.
 void SystemPlatform::console_write(std::string_view line) {
   flockfile(stdout);
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  const bool broken = std::fflush(stdout) != 0 && errno == EPIPE;
+  if (broken) {
+    // Lines that could not be written are dropped, not tried again.
+    __fpurge(stdout);
+    std::clearerr(stdout);
+  }
   funlockfile(stdout);
+  if (broken && broken_pipe_ != nullptr) {
+    int none = 0;
+    broken_pipe_->compare_exchange_strong(none, SIGPIPE);
+  }
 }
 
 void SystemPlatform::console_read_line() {

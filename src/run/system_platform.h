@@ -2,13 +2,17 @@
 // streams and files in the current directory.
 #pragma once
 
+#include <atomic>
+
 #include "report/listing.h"
 
 namespace vq {
 
 class SystemPlatform : public Platform {
  public:
-  SystemPlatform();
+  // `broken_pipe`, when not null, is the stop flag that a console write sets
+  // to SIGPIPE when it finds the reader of standard output gone (EPIPE).
+  explicit SystemPlatform(std::atomic<int>* broken_pipe = nullptr);
   ~SystemPlatform() override;
   LocalTime local_time() override;
   double cpu_seconds() override;
@@ -25,6 +29,9 @@ class SystemPlatform : public Platform {
   std::optional<std::vector<std::string>> list_directory(const std::string& dir) override;
   // Through a temporary directory (run/file_set.h).
   bool write_file_set(const std::string& dir, const FileSet& files, std::string& failed) override;
+
+ private:
+  std::atomic<int>* broken_pipe_;
 };
 
 }  // namespace vq
