@@ -453,6 +453,10 @@ TEST(ExactCommand, UnsolvablePuzzleEndsWithStatus3) {
   load(pf, g.pz);
   EXPECT_EQ(cli::exact_main(pf, {}), 3) << pf.errors;
   EXPECT_NE(pf.console.find(" no solution exists ("), std::string::npos) << pf.console;
+  // The summary, last: the deepest board is kept only with --best.
+  EXPECT_NE(pf.console.find("\nvelquor exact: no solution exists; deepest board "), std::string::npos) << pf.console;
+  EXPECT_NE(pf.console.find(" matched sides, not kept (--best FILE keeps it); 0.0 s elapsed, "), std::string::npos)
+      << pf.console;
   EXPECT_NE(pf.written["exact.imp"].find(" no solution exists ("), std::string::npos);
   EXPECT_FALSE(pf.written.count("exact-board.txt"));
   // Hints given where the solution has them are kept in the solution.
@@ -475,6 +479,9 @@ TEST(ExactCommand, InterruptionEndsWithTheFiguresSoFar) {
   int rc = cli::exact_main(pf, {"--order", "rows", "--best", "deep.txt"}, [&] { return ++polls >= 2; });
   EXPECT_EQ(rc, 4) << pf.console;
   EXPECT_NE(pf.console.find(" No solution found (interrupted)"), std::string::npos) << pf.console;
+  EXPECT_NE(pf.console.find("\nvelquor exact: no solution found (interrupted); deepest board "), std::string::npos)
+      << pf.console;
+  EXPECT_NE(pf.console.find(" matched sides, in deep.txt; "), std::string::npos) << pf.console;
   Puzzle pz = read_back(pf);
   std::string err;
   auto deep = parse_board_file(pf.written["deep.txt"], err);

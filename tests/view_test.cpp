@@ -182,6 +182,15 @@ TEST(View, ErrorsExitWithOne) {
   EXPECT_EQ(pf.errors, "velquor view: run/best.txt: line 3: the board has 0 rows, expected 3\n");
 
   pf.errors.clear();
+  pf.files["run/best.txt"] = "# velquor board\n# puzzle 0123456789abcdef\n3 3\n1/0 5/0 2/0\n6/0 9/0 7/0\n4/0 8/0 3/0\n";
+  EXPECT_EQ(tools::run_view(pf, opt), 1);
+  EXPECT_EQ(pf.errors.rfind("velquor view: run/best.txt: a board of another puzzle (puzzle 0123456789abcdef, the "
+                            "pieces of run/qzpieces.txt give ",
+                            0),
+            0u)
+      << pf.errors;
+
+  pf.errors.clear();
   pf.files["run/best.txt"] = "# velquor board\n4 1\n1/0 2/0 3/0 4/0\n";
   EXPECT_EQ(tools::run_view(pf, opt), 1);
   EXPECT_EQ(pf.errors, "velquor view: run/best.txt: the board is 4 x 1, run/config-velquor.txt says 3 x 3\n");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "base/board_sides.h"
 #include "base/file_fault.h"
 #include "exact/read_input.h"
 #include "report/board_file.h"
@@ -190,9 +191,11 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
       }
     };
 
+  const double cpu0 = pf.cpu_seconds();
+  const LocalTime started = pf.local_time();
   try {
     write_banner(out);
-    write_date_header(out, pf.local_time());
+    write_date_header(out, started);
     out.list(FreeLine().t(" Exact search, board").i(pz->nx).i(pz->ny).t(" pieces").i(npuz).t(" hints")
                  .i(static_cast<int>(pz->hints.size())));
     std::string how = std::string(" Order ") + order_name(so.order) + ", " +
@@ -325,6 +328,35 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     out.both(" Search: " + figures(res.nodes, elapsed) + ", " + std::to_string(std::max(1, so.jobs)) +
              (so.jobs == 1 ? " thread" : " threads"));
     out.close_listing();
+
+    // The summary: the best board and the files that hold it, the times.
+    const int total = shared_sides(pz->nx, pz->ny);
+    std::string sum = "velquor exact: ";
+    if (res.solutions > 0) {
+      sum += "solved, " + std::to_string(total) + " / " + std::to_string(total) + " matched sides, in " +
+             pf.file_path(listing_name) + " and " + pf.file_path(board_name);
+      if (many) sum += " (every solution found in " + pf.file_path(solutions_name) + ")";
+    } else {
+      int deepest = 0;
+      board_file_of(*pz, res.deepest_board, {}, deepest);
+      sum += (complete ? "no solution exists" + part : "no solution found" + part + " (" + stop_reason + ")") +
+             "; deepest board " + std::to_string(res.deepest) + " of " + std::to_string(npuz) + " cells, " +
+             std::to_string(deepest) + " / " + std::to_string(total) + " matched sides, ";
+      if (!keeper)
+        sum += "not kept (--best FILE keeps it)";
+      else if (keeper->kept_earlier())
+        sum += "not kept";
+      else
+        sum += "in " + keeper->path();
+    }
+    if (keeper && keeper->kept_earlier())
+      sum += "; " + keeper->path() + " keeps " + std::to_string(keeper->best()) + " / " + std::to_string(total) +
+             " from an earlier run";
+    char times[120];
+    std::snprintf(times, sizeof times, "; %.1f s elapsed, %.1f s CPU; started %04d-%02d-%02d %02d:%02d:%02d", elapsed,
+                  pf.cpu_seconds() - cpu0, started.year, started.month, started.day, started.hour, started.minute,
+                  started.second);
+    pf.console_write(sum + times);
     return status;
   } catch (const ListingError&) {
     pf.error_write("velquor exact: cannot write " + listing_name);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/best_keeper.h"
 #include "report/board_file.h"
 
 namespace vq::tools {
@@ -129,6 +130,15 @@ LoadedBoard load_board(Platform& pf, const std::string& path, const std::optiona
     if (bf->nx != pz.nx || bf->ny != pz.ny)
       throw ToolError(path + ": the board is " + size_text(bf->nx, bf->ny) + ", " + config + " says " +
                       size_text(pz.nx, pz.ny));
+    if (!bf->fingerprint.empty()) {
+      BoardPuzzle bp;
+      bp.nx = pz.nx;
+      bp.ny = pz.ny;
+      for (const auto& p : pz.pieces) bp.sides.push_back(p.side);
+      if (const std::string fp = puzzle_fingerprint(bp); fp != bf->fingerprint)
+        throw ToolError(path + ": a board of another puzzle (puzzle " + bf->fingerprint + ", the pieces of " +
+                        path_in(pz.dir, kPieceFile) + " give " + fp + ")");
+    }
     b.nx = bf->nx;
     b.ny = bf->ny;
     b.row_line = bf->row_line;
