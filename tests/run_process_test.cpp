@@ -244,6 +244,8 @@ TEST(Process, UsageErrors) {
       {{"exact", "-j", "4097"}, "velquor exact: --jobs: expected a whole number 0..4096, got '4097'"},
       {{"exact", "-j", "-1"}, "velquor exact: --jobs: expected a whole number 0..4096, got '-1'"},
       {{"exact", "--part", "0/2"}, "velquor exact: --part: expected K/N with 1 <= K <= N <= 65536, got 0/2"},
+      {{"exact", "--part", "4294967297/2"}, "velquor exact: --part: expected K/N with 1 <= K <= N <= 65536, got 4294967297/2"},
+      {{"exact", "--part", "+1/2"}, "velquor exact: --part: expected K/N with 1 <= K <= N <= 65536, got +1/2"},
       {{"check", "a", "b"}, "velquor check: The following argument was not expected: b"},
       {{"view", "--bogus"}, "velquor view: The following argument was not expected: --bogus"},
       {{"bench", "extra"}, "velquor bench: The following argument was not expected: extra"},

@@ -64,10 +64,15 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
       ->type_name("K/N")
       ->check(CLI::Validator(
           [](std::string& v) -> std::string {
-            int k = 0, n = 0;
-            char slash = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &k, &slash, &n, &extra) != 3 || slash != '/' || n < 1 ||
-                n > 65536 || k < 1 || k > n)
+            // Digits only on both sides, so that no value wraps.
+            const size_t slash = v.find('/');
+            auto number = [](const std::string& t) {
+              if (t.empty() || t.size() > 5 || t.find_first_not_of("0123456789") != std::string::npos) return -1;
+              return std::stoi(t);
+            };
+            const int k = slash == std::string::npos ? -1 : number(v.substr(0, slash));
+            const int n = slash == std::string::npos ? -1 : number(v.substr(slash + 1));
+            if (n < 1 || n > 65536 || k < 1 || k > n)
               return "expected K/N with 1 <= K <= N <= 65536, got " + v;
             return {};
           },

@@ -17,7 +17,10 @@ Command generate_command(CLI::App& app) {
   sub->footer(
       "Make a random solvable puzzle in DIR: the four input files and solution.txt (a board file: piece "
       "numbers of qzpieces.txt with their rotations). Figures are drawn at random on a grid, the pieces "
-      "shuffled and turned. The same options and seed always give the same puzzle.");
+      "shuffled and turned. The same options and seed always give the same puzzle.\n"
+      "The files are written as one set, through a temporary directory beside DIR: refused options or a "
+      "failed write leave neither a directory nor part of a set behind. The command ends with the runs to "
+      "start next.");
   sub->add_option("DIR", args->out.dir, "Directory for the files (created when missing)")->required();
   sub->add_option("--size", args->size, "Board size WxH (columns x rows), 2..16 each")->required();
   sub->add_option("--border-colours", args->border_colours,

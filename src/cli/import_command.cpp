@@ -19,7 +19,10 @@ Command import_command(CLI::App& app) {
       "size), qzpieces.txt (corners, border, inner pieces), qzhints.txt and order.txt.\n"
       "The list has one piece per line, four figures top right bottom left, 0 on the outer border, "
       "separated by blanks, tabs or commas; blank lines and # comments are skipped; the first line may "
-      "hold a piece count, \"W H\", or a lone 0.");
+      "hold a piece count, \"W H\", or a lone 0.\n"
+      "The files are written as one set, through a temporary directory beside DIR: a refused list or a "
+      "failed write leaves neither a directory nor part of a set behind. The command ends with the runs to "
+      "start next: the exact search on boards up to about 10 x 10, the solver on every core with --best.");
   sub->add_option("LIST", args->list, "The piece list")->required();
   sub->add_option("DIR", args->out.dir, "Directory for the input files (created when missing)")
       ->default_val(".");
