@@ -13,6 +13,7 @@
 #include <string>
 
 #include "run/file_set.h"
+#include "support/temp_dir.h"
 
 namespace vq {
 namespace {
@@ -36,15 +37,7 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
   return m;
 }
 
-struct Root {
-  fs::path path;
-  Root() {
-    char tmpl[] = "/tmp/velquor-file-set-XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl), nullptr);
-    path = tmpl;
-  }
-  ~Root() { fs::remove_all(path); }
-};
+using Root = testing::TempDir;
 
 TEST(FileSet, AFailureAtAnyFileLeavesTheTreeAsItWas) {
   const Platform::FileSet files = {{"config-velquor.txt", "c\n"}, {"qzpieces.txt", "p\n"}, {"order.txt", "o\n"}};

@@ -22,6 +22,7 @@
 
 #include "report/board_file.h"
 #include "support/puzzle_files.h"
+#include "support/temp_dir.h"
 
 namespace vq {
 namespace {
@@ -36,15 +37,7 @@ std::string slurp(const fs::path& p) {
   return ss.str();
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/velquor-process-XXXXXX";
-    EXPECT_NE(mkdtemp(tmpl), nullptr);
-    path = tmpl;
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 // Copies the puzzle tests/data/<name> into dir; `config` replaces the
 // configuration line that starts with its first part.
@@ -281,6 +274,13 @@ TEST(Process, UsageErrors) {
     Program p({help}, t.path);
     EXPECT_EQ(p.wait_exit(), 0);
     EXPECT_NE(p.out().find("--time-limit SECONDS"), std::string::npos);
+  }
+  // A subcommand's help is its own: not the paragraph about solver runs.
+  for (const char* sub : {"bench", "check", "view", "exact", "import", "generate"}) {
+    Program p({sub, "--help"}, t.path);
+    EXPECT_EQ(p.wait_exit(), 0) << sub;
+    EXPECT_NE(p.out().find(std::string("Usage: velquor ") + sub), std::string::npos) << sub;
+    EXPECT_EQ(p.out().find("Solver run (no subcommand)"), std::string::npos) << sub;
   }
   Program v({"-V"}, t.path);
   EXPECT_EQ(v.wait_exit(), 0);
