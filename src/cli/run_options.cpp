@@ -227,7 +227,17 @@ Solver run (no subcommand):
   1 + (splitmix64(2^32*S + K) mod 2147483646), S the seed of job 1; the first
   job that solves stops the others ("Solved by job K - STOP"), the answer after
   the solution is read once, exit 0. --best FILE (relative to the current
-  directory) names the seed, the test and the options that reproduce the board.
+  directory) names the puzzle, the seed, the test and the options that
+  reproduce the board; a better board of this puzzle that FILE holds from an
+  earlier run is kept (and said), a FILE of another puzzle or no board file
+  is refused (exit 1) unless --force-best. Every listing and the --best file
+  are checked before the search (exit 1, one line naming the file); listings
+  of an earlier run that this run does not rewrite are named in a warning.
+  The run ends with one summary line on standard output (also with -q): the
+  best score, its job and test, the listing and board file that hold it, the
+  elapsed and CPU time, the start and the seed. A write that fails later
+  ends the run with exit 1 (a --best fault stops every job: "Output error -
+  STOP"). velquor without arguments writes no summary.
   Ctrl-C, SIGTERM or SIGHUP (also without arguments) or a closed standard
   output (| head): "Interrupted - STOP", the date and the CPU time, exit 130,
   143, 129 or 141. A further signal ends the program at once (killed by it)
