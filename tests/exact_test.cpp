@@ -540,6 +540,10 @@ TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
        "velquor exact: notes.txt is not a board file (its first line is not \"# velquor board\"); --force-best replaces it",
        1},
       {{"--best", "notes.txt", "--force-best"}, "", "my notes\n", "", 0},
+      {{"--all"}, "exact-solutions.txt", "",
+       "velquor exact: cannot create the solution file exact-solutions.txt in the current directory: Permission denied", 1},
+      {{"--limit", "2"}, "exact-solutions.txt", "",
+       "velquor exact: cannot create the solution file exact-solutions.txt in the current directory: Permission denied", 1},
   };
   for (const Case& c : cases) {
     FakePlatform pf;

@@ -88,7 +88,11 @@ bool write_file_set(const std::string& dir_name, const Platform::FileSet& files,
     tmp = (parent.empty() ? fs::path(".") : parent) / name;
   }
   fs::remove_all(tmp, ec);  // a leftover of an earlier process with this number
-  if (::mkdir(tmp.c_str(), 0777) != 0) return fail(undo, failed, dir.string(), errno);
+  if (::mkdir(tmp.c_str(), 0777) != 0) {
+    // Into an existing directory it is its first file that cannot be written.
+    const std::string what = exists && !files.empty() ? (dir / files.front().first).string() : dir.string();
+    return fail(undo, failed, what, errno);
+  }
   undo.tmp = tmp;
   for (const auto& [name, text] : files)
     if (!write((tmp / name).string(), text)) return fail(undo, failed, (dir / name).string(), errno);
