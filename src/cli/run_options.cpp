@@ -13,6 +13,7 @@
 
 #include "base/file_fault.h"
 #include "cli/best_board.h"
+#include "cli/number_options.h"
 #include "input/puzzle_record.h"
 #include "report/best_keeper.h"
 #include "run/signals.h"
@@ -175,7 +176,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
       ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
   app.add_option("--seed", o.seed, "Start from seed N (1..2147483646), not from the time of day")
       ->type_name("N")
-      ->check(CLI::Range(1, 2147483646).description(""));
+      ->check(whole_number(1, 2147483646));
   app.add_option_function<std::string>(
          "--time",
          [&o](const std::string& s) {
@@ -198,7 +199,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
       ->type_name("SECONDS");
   app.add_option("-j,--jobs", o.jobs, "Run N independent searches on N threads (0 = one per core)")
       ->type_name("N")
-      ->check(CLI::Range(0, kMaxJobs).description(""));
+      ->check(whole_number(0, kMaxJobs));
   app.add_option("--best", o.best,
                  "Keep the best board of the run in FILE, rewritten atomically; a better board of this puzzle "
                  "that FILE holds from an earlier run is kept, a FILE of another puzzle refused (exit 1)")
