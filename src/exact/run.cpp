@@ -358,8 +358,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
                   started.second);
     pf.console_write(sum + times);
     return status;
-  } catch (const ListingError&) {
-    pf.error_write("velquor exact: cannot write " + listing_name);
+  } catch (const ListingError& e) {
+    pf.error_write(std::string("velquor exact: ") + e.what());
     return kExitBadInput;
   }
 }
