@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/platform.h"
 #include "tools/puzzle_files.h"
 
 namespace vq::tools {
 
-// Exit statuses of the tools.
-inline constexpr int kOk = 0;
-inline constexpr int kBadInput = 1;
-inline constexpr int kUsage = 2;
+// Exit statuses of the tools (base/exit_status.h).
+inline constexpr int kOk = kExitOk;
+inline constexpr int kBadInput = kExitBadInput;
+inline constexpr int kUsage = kUsageError;
 // The line after the message of every usage error, of the command line
 // and of the tools alike.
 inline constexpr const char* kMoreHelp = "run with --help for more";
