@@ -116,15 +116,15 @@ TEST(ImportErrors, BadListsAreRefusedNamingFileAndLine) {
   };
   const ErrorCase cases[] = {
       {"three values", replace_line(5, "4 6 5"), "",
-       "list.txt:5: expected four figures (top right bottom left), found 3 values"},
-      {"five values", "0\n" + replace_line(5, "4 6 5 5 5"), "", "list.txt:6: expected four figures"},
-      {"not a number", replace_line(8, "5 1 x 2"), "", "list.txt:8: \"x\" is not a figure number"},
-      {"negative figure", replace_line(2, "0 2 -4 1"), "", "list.txt:2: negative figure -4"},
+       "list.txt: line 5: expected four figures (top right bottom left), found 3 values"},
+      {"five values", "0\n" + replace_line(5, "4 6 5 5 5"), "", "list.txt: line 6: expected four figures"},
+      {"not a number", replace_line(8, "5 1 x 2"), "", "list.txt: line 8: \"x\" is not a figure number"},
+      {"negative figure", replace_line(2, "0 2 -4 1"), "", "list.txt: line 2: negative figure -4"},
       {"opposite border sides", replace_line(5, "0 6 0 5"), "",
-       "list.txt:5: the border figure 0 on two opposite sides"},
-      {"three border sides", replace_line(2, "0 0 4 0"), "", "list.txt:2: the border figure 0 on 3 sides"},
-      {"count differs", "10\n" + body, "", "list.txt:1: announces 10 pieces, the list has 9"},
-      {"size line out of range", "17 3\n" + body, "", "list.txt:1: board size 17 x 3 outside 2..16"},
+       "list.txt: line 5: the border figure 0 on two opposite sides"},
+      {"three border sides", replace_line(2, "0 0 4 0"), "", "list.txt: line 2: the border figure 0 on 3 sides"},
+      {"count differs", "10\n" + body, "", "list.txt: line 1: announces 10 pieces, the list has 9"},
+      {"size line out of range", "17 3\n" + body, "", "list.txt: line 1: board size 17 x 3 outside 2..16"},
       {"pieces do not fill the size", "4 4\n" + body, "", "list.txt: 9 pieces, but a 4 x 4 board has 16 cells"},
       {"five corners", replace_line(5, "0 0 5 5"), "", "list.txt: 5 corner pieces (lines 1, 3, 5, 7, 9)"},
       {"no board fits the kinds", replace_line(5, "0 6 5 5"), "", "form no board; give the size with --size WxH"},
@@ -138,13 +138,13 @@ TEST(ImportErrors, BadListsAreRefusedNamingFileAndLine) {
       // Bad tokens are shown escaped and cut: no raw control bytes, no NUL
       // that would end the message, no token echoed whole.
       {"control bytes", replace_line(8, "5 1 \x01\x1b[2J\\ 2"), "",
-       "list.txt:8: \"\\x01\\x1b[2J\\x5c\" is not a figure number (0..999999)"},
+       "list.txt: line 8: \"\\x01\\x1b[2J\\x5c\" is not a figure number (0..999999)"},
       {"NUL inside a token", replace_line(8, std::string("5 1 a\0b 2", 9)), "",
-       "list.txt:8: \"a\\x00b\" is not a figure number (0..999999)"},
+       "list.txt: line 8: \"a\\x00b\" is not a figure number (0..999999)"},
       {"very long token", replace_line(8, "5 1 " + std::string(1000000, 'y') + " 2"), "",
-       "list.txt:8: \"" + std::string(40, 'y') + "... (1000000 characters)\" is not a figure number"},
+       "list.txt: line 8: \"" + std::string(40, 'y') + "... (1000000 characters)\" is not a figure number"},
       {"very long negative token", replace_line(8, "5 1 -" + std::string(99, '7') + "\xff 2"), "",
-       "list.txt:8: negative figure -" + std::string(39, '7') + "... (101 characters)"},
+       "list.txt: line 8: negative figure -" + std::string(39, '7') + "... (101 characters)"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);

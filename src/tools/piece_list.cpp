@@ -12,7 +12,7 @@ namespace vq::tools {
 
 namespace {
 
-std::string at_line(const std::string& name, int line) { return name + ":" + std::to_string(line) + ": "; }
+std::string at_line(const std::string& name, int line) { return name + ": line " + std::to_string(line) + ": "; }
 
 // Splits a line into its values; a '#' ends the values of the line.
 std::vector<std::string_view> values_of(std::string_view line) {
