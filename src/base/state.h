@@ -133,15 +133,16 @@ struct EdgeCounts {
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
 // The cells are not kept: they follow from the slots. The slot entries of
-// all pieces are kept whole: a piece can stand on the board outside the
-// slot its entry names (see search/pass_start.cpp). Every slot carries the
-// stamp of the placement that filled it, so a save or a restore copies
-// only the slots after the ones both sides share.
+// the pieces off the board are kept only in a test whose set-up left a
+// piece on the board outside its slot (TestData::wloose). Every slot
+// carries the stamp of the placement that filled it, so a save or a
+// restore copies only the slots after the ones both sides share
+// (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), pieces 1..npuz
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot)
   int32_t ixs[kRows + 1];       // column of slot s
   int32_t iys[kRows + 1];       // row of slot s
   int32_t nz[kRows + 1][5];     // rotated sides of slot s
@@ -274,6 +275,10 @@ struct TestData {
   // them, with the stamp of each placement (0 outside the placement phase;
   // see LevelRecord).
   int32_t wvalid;
+  // The test's set-up left a piece on the board outside the slot its entry
+  // names, or one still on the class lists: the level records then save
+  // and restore the slot entries of all pieces (search/pass_start.cpp).
+  bool wloose;
   uint64_t wstamp[kRows + 1];
 
   // scarce list: empty neighbours found scarce, filled before the order list

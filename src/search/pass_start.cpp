@@ -89,12 +89,40 @@ int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
   return lo;
 }
 
+// Scarce entries 1..m that the working state and a record share when they
+// share slots 1..c: an entry is appended by the placement of slot iscl, and
+// a state's entries are those of its slots' placements in slot order, so
+// the entries of the shared placements (iscl <= c) come first and are the
+// same on both sides. `iscl` is either side's list, n the shorter length.
+int shared_scarce(const int32_t* iscl, int n, int c) {
+  int m = n;
+  while (m > 0 && iscl[m] > c) --m;
+  return m;
+}
+
 }  // namespace
 
 void start_level_records(State& st) {
+  const Config& c = st.cfg;
   const Board& b = st.work;
   st.wvalid = b.npl < kRows ? b.npl : kRows;
   for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = ++st.nstamp;
+  // Every piece on the board stands in the slot its entry names and is off
+  // the class lists? Then the search keeps it so (it places free pieces on
+  // empty cells), the entries of the pieces on the board are those of the
+  // slots, and the others are read by nothing before they are written.
+  // Otherwise (a fixed slot overwritten by an earlier test's completion, a
+  // piece fixed twice) the search can give a piece on the board a new slot
+  // that only a restore of all entries takes back.
+  st.wloose = false;
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y) {
+      const int p = b.nboard[x][y];
+      if (p == 0) continue;
+      const int s = p >= 1 && p <= c.npuz ? b.islot[p] : 0;
+      const bool taken = p >= 1 && p <= kRows && (st.wtaken[p >> 6] >> (p & 63) & 1) != 0;
+      if (s < 1 || s > b.npl || b.ixs[s] != x || b.iys[s] != y || !taken) st.wloose = true;
+    }
 }
 
 void save_level(State& st, int level) {
@@ -107,18 +135,21 @@ void save_level(State& st, int level) {
     record.ixs[s] = b.ixs[s];
     record.iys[s] = b.iys[s];
     copy_row(b.nz[s], record.nz[s]);
-    record.piece[s] = b.nboard[b.ixs[s]][b.iys[s]];
+    const int p = b.nboard[b.ixs[s]][b.iys[s]];
+    record.piece[s] = p;
+    if (p >= 1 && p <= kRows) record.islot[p] = b.islot[p];
     record.stamp[s] = s <= known ? st.wstamp[s] : 0;
   }
-  std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
+  if (st.wloose) std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
   record.test = st.ntest;
   record.npl = b.npl;
   record.nscore = st.nscore;
   std::copy_n(st.wtaken, kPieceWords, record.taken);
+  const int m = shared_scarce(st.iscl, std::min(st.nscl, record.nscl), c);
   record.nscl = st.nscl;
   record.jscl = st.jscl;
-  std::copy_n(st.iscl + 1, st.nscl, record.iscl + 1);
-  std::copy_n(st.kscl + 1, st.nscl, record.kscl + 1);
+  std::copy(st.iscl + m + 1, st.iscl + st.nscl + 1, record.iscl + m + 1);
+  std::copy(st.kscl + m + 1, st.kscl + st.nscl + 1, record.kscl + m + 1);
 }
 
 int restore_level(State& st, Out& out, int level) {
@@ -144,21 +175,22 @@ int restore_level(State& st, Out& out, int level) {
     copy_row(record.nz[s], b.nz[s]);
     if (record.stamp[s] == 0) record.stamp[s] = ++st.nstamp;
     st.wstamp[s] = record.stamp[s];
-    b.nboard[record.ixs[s]][record.iys[s]] = record.piece[s];
+    const int p = record.piece[s];
+    b.nboard[record.ixs[s]][record.iys[s]] = p;
+    if (p >= 1 && p <= kRows) b.islot[p] = record.islot[p];
   }
-  // The slot entries of all pieces, not only of those in the slots copied:
-  // a piece that stands on the board outside its slot (a fixed slot
-  // overwritten by an earlier test's completion, a hint under the random
-  // corner) may have been given a new slot since the save.
-  std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
+  // A piece on the board outside its slot may have been given a new slot
+  // since the save: the entries of all pieces come back.
+  if (st.wloose) std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
   std::copy_n(record.taken, kPieceWords, st.wtaken);
   st.wvalid = record.npl;
   b.npl = record.npl;
   st.nscore = record.nscore;
+  const int m = shared_scarce(record.iscl, std::min(st.nscl, record.nscl), shared);
   st.nscl = record.nscl;
   st.jscl = record.jscl;
-  std::copy_n(record.iscl + 1, record.nscl, st.iscl + 1);
-  std::copy_n(record.kscl + 1, record.nscl, st.kscl + 1);
+  std::copy(record.iscl + m + 1, record.iscl + record.nscl + 1, st.iscl + m + 1);
+  std::copy(record.kscl + m + 1, record.kscl + record.nscl + 1, st.kscl + m + 1);
   st.npr = restored + 1;
   if (st.npr > c.npuz) out.con(FreeLine().t("0 npr > nxmax").i(st.npr));
   return restored;

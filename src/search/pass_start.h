@@ -9,8 +9,9 @@
 namespace vq {
 
 // Start of the level records of a test: the slots of the set-up get their
-// stamps and class-list entries (the class lists are built again from the
-// master lists, which gives the same lists).
+// stamps, and wloose tells whether the set-up left a piece on the board
+// outside its slot or on the class lists (the records then keep the slot
+// entries of all pieces).
 void start_level_records(State& st);
 
 // Copies the live working state into level record L (0..257), stamped with
