@@ -76,7 +76,7 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
               return "expected K/N with 1 <= K <= N <= 65536, got " + v;
             return {};
           },
-          "K/N"));
+          ""));
   sub->add_option("--time-limit", s->run.time_limit, "End the search after SECONDS of elapsed time (0: no limit)")
       ->check(seconds_value(true))
       ->type_name("SECONDS");
