@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "base/board_sides.h"
 #include "base/state.h"
 #include "report/board_file.h"
 #include "tools/import.h"
@@ -105,7 +106,7 @@ int run_generate(Platform& pf, const GenerateArgs& args) {
         // written turned back by q, so that rotation q puts it in place
         const int q = rng.below(4);
         std::array<int, 4> f;
-        for (int k = 0; k < 4; ++k) f[k] = s[(k + q) % 4];
+        for (int k = 0; k < 4; ++k) f[k] = shown(s, 4 - q, k);  // turned back: 4 - q quarter turns
         p.pieces.push_back(f);
         solution.at(c.col, c.row) = {static_cast<int>(p.pieces.size()), q};
       }
@@ -123,7 +124,7 @@ int run_generate(Platform& pf, const GenerateArgs& args) {
                             " --border-colours " + std::to_string(nb) + " --inner-colours " + std::to_string(ni) +
                             " --hints " + std::to_string(args.hints) + " --seed " + std::to_string(args.seed);
     solution.comments.push_back("solution of the puzzle made by " + how);
-    const int total = 2 * w * h - w - h;
+    const int total = shared_sides(w, h);
     const std::string title = "generated " + std::to_string(w) + "x" + std::to_string(h) + " B" +
                               std::to_string(nb) + " I" + std::to_string(ni) + " seed " + std::to_string(args.seed);
     write_puzzle(pf, args.out, puzzle_file_set(args.out, p, title, {{"solution.txt", format_board_file(solution, total, total)}}));
