@@ -27,7 +27,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
   sub->footer(
       "Complete depth-first search: finds a solution, counts solutions, or proves that none exists.\n"
       "Reads config-velquor.txt (board size and ipuz; the search settings are not used), qzpieces.txt\n"
-      "and qzhints.txt (optional; order.txt is not used). Writes the solution as the final list of\n"
+      "and qzhints.txt (optional; order.txt is not used), by the solver's rules and with its messages;\n"
+      "a hint a board cannot show (off the board, rotation outside 0..3, a second hint of a piece or\n"
+      "on a cell) is one warning line and left out. Writes the solution as the final list of\n"
       "positions (by piece labels) on the console and in exact.imp, and as a board file; with --all or\n"
       "--limit every solution found also goes into exact-solutions.txt (exact-solutions-K-of-N.txt with\n"
       "--part), one board file after the other, each headed \"# solution K\".\n"

@@ -35,7 +35,8 @@ Command view_command(CLI::App& app) {
       "pieces, not their rotations: the rotations drawn, chosen for the whole board\n"
       "together, put 0 on as many border sides as possible and then match as many shared\n"
       "sides as possible. The puzzle files (config-velquor.txt, qzpieces.txt, qzhints.txt\n"
-      "if present) are read from the input's directory, or from DIR.\n"
+      "if present) are read from the input's directory, or from DIR, by the solver's rules\n"
+      "(a hint a board cannot show is one warning line and left out).\n"
       "Exit status 0 when the picture is written, 1 on bad input, 2 on a usage error.");
   args->input_opt = sub->add_option("PATH", args->input,
                                     "Directory of the run, listing or board file (default: the current directory)");
