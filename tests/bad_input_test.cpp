@@ -296,11 +296,11 @@ const Row kRows[] = {
     // order list
     {"order step with 5 reference cells",
      [](Files& f) { f[kOrd] = "1\n1 5\n1 1 2\n1 1 3\n1 1 2\n1 1 3\n1 1 2\n"; }, 1,
-     "order step 1: 5 reference cells, at most 4 are allowed", "order.txt"},
+     "order.txt: line 2: order step 1: 5 reference cells, at most 4 are allowed", "order.txt"},
     {"reference cell (0, 3)", [](Files& f) { f[kOrd] = with_line(*f[kOrd], 3, "0 3 2"); }, 1,
-     "order step 1: reference cell (0, 3) is outside 1..16", "order.txt"},
+     "order.txt: line 3: order step 1: reference cell (0, 3) is outside 1..16", "order.txt"},
     {"258 order steps", [](Files& f) { f[kOrd] = order_steps(258); }, 1,
-     "258 order steps announced, at most 257 are allowed", "order.txt"},
+     "order.txt: line 1: 258 order steps announced, at most 257 are allowed", "order.txt"},
     {"257 order steps on one cell", [](Files& f) { f[kOrd] = order_steps(257); }, 0, nullptr, nullptr,
      [](RunResult& r) { EXPECT_EQ(r.st->norder, 257); }},
     // line ends and odd bytes
