@@ -4,7 +4,10 @@
 // best-board write that fails during the run, and the summary.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <string>
 
 #include "cli/run_options.h"
@@ -16,6 +19,7 @@ namespace {
 
 using cli::RunOptions;
 using testing::FakePlatform;
+using vq::MemoryPlatform;
 using testing::load_puzzle;
 
 constexpr LocalTime kRunTime{2026, 12, 18, 10, 20, 30};
@@ -208,6 +212,35 @@ TEST(RunResults, BestBoardWriteThatFailsLaterEndsTheRun) {
     stopped += pf.written[l].find("\n Output error - STOP\n\n") != std::string::npos;
   EXPECT_GE(stopped, 1);
   EXPECT_EQ(pf.replacements["best.txt"], 1);
+}
+
+// After a solution the status line is cleared before the wait for the
+// answer and not drawn again over it; the prompt is written once.
+TEST(RunResults, StatusLineStopsBeforeThePrompt) {
+  struct Terminal : MemoryPlatform {
+    std::atomic<bool> waiting{false};
+    int drawn_while_waiting = 0;  // written by the launcher thread under the runner's lock
+    void console_read_line() override {
+      waiting = true;
+      // Long enough for the status line to be redrawn twice if it were not stopped.
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      MemoryPlatform::console_read_line();
+    }
+    bool status_write(std::string_view text) override {
+      if (waiting && !text.empty()) ++drawn_while_waiting;
+      return MemoryPlatform::status_write(text);
+    }
+  } pf;
+  prepare(pf, "jobs5");
+  pf.cpu_step = 0.0;
+  pf.status_terminal = true;
+  RunOptions o;
+  o.jobs = 4;
+  o.seed = 5;
+  EXPECT_EQ(solve(pf, o), 0);
+  EXPECT_EQ(pf.console_reads, 1);
+  EXPECT_EQ(pf.drawn_while_waiting, 0);
+  EXPECT_EQ(pf.console.find("type 1 to continue"), pf.console.rfind("type 1 to continue"));
 }
 
 }  // namespace
