@@ -526,6 +526,18 @@ TEST(ExactCommand, BestFileKeepsTheBetterBoardOfAnEarlierRun) {
   EXPECT_EQ(pf.written["deep.txt"], solved);
 }
 
+// A --best file that cannot be written during the search ends it with
+// exit 1 and one message, not one per save.
+TEST(ExactCommand, BestFileThatFailsLaterEndsTheSearch) {
+  FakePlatform pf;
+  load(pf, "clue1");
+  pf.replacements_left = 0;
+  EXPECT_EQ(cli::exact_main(pf, {"--order", "rows", "--best", "deep.txt", "--time-limit", "5"}), 1);
+  EXPECT_EQ(pf.errors,
+            "velquor exact: cannot write the best board deep.txt in the current directory: No space left on device\n");
+  EXPECT_NE(pf.written["exact.imp"].find(" Search ended: cannot write the best board deep.txt"), std::string::npos);
+}
+
 TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
   struct Case {
     std::vector<std::string> args;
