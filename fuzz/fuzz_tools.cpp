@@ -2,7 +2,8 @@
 // "=====" lines into the configuration, the piece file, the hint file and
 // the board text, which is checked both as the listing kerbolta.imp and
 // with --board (a board file when it starts "# velquor board"), then drawn.
-// Each must end with status 0 or 1, and 1 must say why.
+// Each must end with status 0 or 1, and 1 must say why; 0 allows warnings
+// on standard error, nothing else.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,19 @@ constexpr int64_t kNodes = 20000;  // keeps one input well inside the time-out
 
 void expect(bool ok) {
   if (!ok) std::abort();
+}
+
+// A run that ends with status 0 may still have warned (a hint it ignores),
+// but every line it wrote to standard error must be a warning.
+bool only_warnings(const std::string& errors) {
+  size_t at = 0;
+  while (at < errors.size()) {
+    size_t end = errors.find('\n', at);
+    if (end == std::string::npos) end = errors.size();
+    if (end > at && errors.substr(at, end - at).find(": warning: ") == std::string::npos) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 }  // namespace
@@ -38,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pf.errors.clear();
     int rc = vq::tools::run_check(pf, opt);
     expect(rc == 0 || rc == 1);
-    expect(rc == 0 ? pf.errors.empty() && pf.console.find("\nsolved: ") != std::string::npos
+    expect(rc == 0 ? only_warnings(pf.errors) && pf.console.find("\nsolved: ") != std::string::npos
                    : !pf.errors.empty() || pf.console.find("\nnot solved:\n") != std::string::npos);
   }
   vq::tools::ViewOptions view;
