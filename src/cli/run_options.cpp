@@ -70,20 +70,11 @@ BoardPuzzle board_puzzle(const PuzzleRecord& r) {
 std::string stale_listings(Platform& pf, const std::string& dir, int jobs) {
   const std::optional<std::vector<std::string>> names = pf.list_directory(dir);
   if (!names) return {};
-  std::vector<std::pair<long, std::string>> stale;  // by job number, the single listing first
+  std::vector<std::pair<int, std::string>> stale;  // by job number, the single listing first
   for (const std::string& name : *names) {
-    if (name == kListingFile) {
-      if (jobs > 1) stale.emplace_back(0, name);
-      continue;
-    }
-    const std::string head = "kerbolta-", tail = ".imp";
-    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-      continue;
-    const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
-    if (digits.size() > 6 || digits[0] == '0' || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    const long k = std::stol(digits);
-    if (jobs == 1 || k > jobs) stale.emplace_back(k, name);
+    const int k = listing_job(name);
+    if (k < 0) continue;
+    if (k == 0 ? jobs > 1 : jobs == 1 || k > jobs) stale.emplace_back(k, name);
   }
   if (stale.empty()) return {};
   std::sort(stale.begin(), stale.end());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/parse_uint.h"
 #include "input/freeform.h"
 
 namespace vq {
@@ -13,6 +14,18 @@ std::string at_line(const std::string& file, int line) { return file + ": line "
 std::string size_text(int32_t nx, int32_t ny) { return std::to_string(nx) + " x " + std::to_string(ny); }
 
 }  // namespace
+
+int listing_job(std::string_view name) {
+  if (name == kListingFile) return 0;
+  constexpr std::string_view kHead = "kerbolta-", kTail = ".imp";
+  if (name.size() <= kHead.size() + kTail.size() || name.substr(0, kHead.size()) != kHead ||
+      name.substr(name.size() - kTail.size()) != kTail)
+    return -1;
+  const std::string_view digits = name.substr(kHead.size(), name.size() - kHead.size() - kTail.size());
+  int k = 0;
+  if (digits[0] == '0' || !parse_uint(digits, k, 999999)) return -1;
+  return k;
+}
 
 std::string path_in(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;

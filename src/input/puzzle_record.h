@@ -30,6 +30,11 @@ inline constexpr const char* kHintFile = "qzhints.txt";
 inline constexpr const char* kOrderFile = "order.txt";
 inline constexpr const char* kListingFile = "kerbolta.imp";
 
+// The job whose listing a file name is: 0 for kerbolta.imp, K for
+// kerbolta-K.imp (K from 1, written without leading zeros), -1 for any
+// other name.
+int listing_job(std::string_view name);
+
 // `dir`/`name`, or `name` alone for the current directory ("" or ".").
 std::string path_in(const std::string& dir, const std::string& name);
 

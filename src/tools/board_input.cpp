@@ -36,15 +36,8 @@ std::vector<std::string> listings_in(const std::vector<std::string>& names) {
     if (n.size() < head.size() + tail.size() || n.compare(0, head.size(), head) != 0 ||
         n.compare(n.size() - tail.size(), tail.size(), tail) != 0)
       continue;
-    const std::string mid = n.substr(head.size(), n.size() - head.size() - tail.size());
-    if (mid.empty()) {
-      found.push_back({0, 0, n});
-    } else if (mid.size() >= 2 && mid.size() <= 7 && mid[0] == '-' && mid[1] != '0' &&
-               mid.find_first_not_of("0123456789", 1) == std::string::npos) {
-      found.push_back({1, std::stol(mid.substr(1)), n});
-    } else {
-      found.push_back({2, 0, n});
-    }
+    const int k = listing_job(n);
+    found.push_back({k == 0 ? 0 : k > 0 ? 1 : 2, k, n});
   }
   std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
