@@ -8,16 +8,19 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cli/exact_command.h"
+#include "exact/breaks.h"
 #include "exact/engine.h"
 #include "exact/read_input.h"
 #include "exact/run.h"
 #include "report/board_file.h"
 #include "support/fake_platform.h"
 #include "support/puzzle_files.h"
+#include "tools/check.h"
 
 namespace vq::exact {
 namespace {
@@ -722,6 +725,265 @@ TEST(ExactCommand, AllAndLimitWriteEverySolutionFound) {
   load(one, g.pz);
   ASSERT_EQ(cli::exact_main(one, {}), 0) << one.errors;
   EXPECT_FALSE(one.written.count("exact-solutions.txt"));
+}
+
+// ---------------------------------------------------------------------------
+// The search with breaks.
+
+// The fewest breaks of a complete board, by plain recursion in rows order
+// over every piece and distinct turn: outer sides 0 and no 0 inside, at most
+// one of a piece's left and top sides unmatched, the i-th break only from
+// depth schedule[i - 1] on (depth: the cell's place in the order, from 1),
+// at most `k` in all. -1: no such board.
+int brute_fewest_breaks(const Puzzle& pz, int k, const std::vector<int>& schedule) {
+  const int n = pz.nx * pz.ny;
+  std::vector<int> used(pz.sides.size(), 0);
+  std::vector<std::array<int, 4>> board(static_cast<size_t>(n));
+  int best = k + 1;
+  std::function<void(int, int)> go = [&](int cell, int breaks) {
+    if (breaks >= best) return;
+    if (cell == n) {
+      best = breaks;
+      return;
+    }
+    const int x = cell % pz.nx, y = cell / pz.nx;
+    for (size_t p = 0; p < pz.sides.size(); ++p) {
+      if (used[p]) continue;
+      std::vector<std::array<int, 4>> done;
+      for (int r = 0; r < 4; ++r) {
+        std::array<int, 4> f;
+        for (int s = 0; s < 4; ++s) f[static_cast<size_t>(s)] = shown(pz.sides[p], r, s);
+        if (std::find(done.begin(), done.end(), f) != done.end()) continue;
+        done.push_back(f);
+        if ((y == 0) != (f[0] == 0) || (x == pz.nx - 1) != (f[1] == 0) || (y == pz.ny - 1) != (f[2] == 0) ||
+            (x == 0) != (f[3] == 0))
+          continue;
+        const int miss = (x > 0 && board[static_cast<size_t>(cell - 1)][1] != f[3]) +
+                         (y > 0 && board[static_cast<size_t>(cell - pz.nx)][2] != f[0]);
+        if (miss > 1 || (miss == 1 && (breaks >= k || cell + 1 < schedule[static_cast<size_t>(breaks)]))) continue;
+        used[p] = 1;
+        board[static_cast<size_t>(cell)] = f;
+        go(cell + 1, breaks + miss);
+        used[p] = 0;
+      }
+    }
+  };
+  go(0, 0);
+  return best > k ? -1 : best;
+}
+
+// The breaks of a board in rows order when it keeps the rules of the search
+// with breaks (every piece once, outer sides 0, at most one unmatched side
+// towards the left and top neighbours per piece, the schedule), else -1.
+int breaks_of(const Puzzle& pz, const Cells& b, const std::vector<int>& schedule) {
+  if (b.size() != static_cast<size_t>(pz.nx * pz.ny)) return -1;
+  std::vector<int> seen(pz.sides.size(), 0);
+  int breaks = 0;
+  for (int c = 0; c < pz.nx * pz.ny; ++c) {
+    const int x = c % pz.nx, y = c / pz.nx;
+    const Placement& p = b[static_cast<size_t>(c)];
+    if (p.piece < 0 || seen[static_cast<size_t>(p.piece)]++) return -1;
+    auto fig = [&](int cell, int k) {
+      const Placement& q = b[static_cast<size_t>(cell)];
+      return shown(pz.sides[static_cast<size_t>(q.piece)], q.rot, k);
+    };
+    if ((y == 0) != (fig(c, 0) == 0) || (x == pz.nx - 1) != (fig(c, 1) == 0) || (y == pz.ny - 1) != (fig(c, 2) == 0) ||
+        (x == 0) != (fig(c, 3) == 0))
+      return -1;
+    const int miss = (x > 0 && fig(c - 1, 1) != fig(c, 3)) + (y > 0 && fig(c - pz.nx, 2) != fig(c, 0));
+    if (miss > 1) return -1;
+    if (miss == 1 && (breaks >= static_cast<int>(schedule.size()) || c + 1 < schedule[static_cast<size_t>(breaks)])) return -1;
+    breaks += miss;
+  }
+  return breaks;
+}
+
+// A generated 4 x 3 puzzle with some inner figures changed, so that its best
+// boards need breaks.
+Puzzle damaged(uint32_t seed, int changes) {
+  Generated g = generate(4, 3, 2, 3, seed);
+  for (int i = 0; i < changes; ++i) {
+    auto& s = g.pz.sides[static_cast<size_t>((5 * i + static_cast<int>(seed)) % 12)];
+    for (int& v : s)
+      if (v > 2) {  // an inner figure (1..2 are border figures)
+        v = v == 5 ? 3 : v + 1;
+        break;
+      }
+  }
+  return g.pz;
+}
+
+TEST(BreakSearch, FindsTheBestBoardOfTheBruteForce) {
+  struct Case {
+    uint32_t seed;
+    int changes, k;
+    std::vector<int> schedule;
+  };
+  const Case cases[] = {
+      {1, 1, 2, {1, 1}}, {2, 2, 3, {1, 1, 1}}, {3, 2, 3, {4, 6, 9}}, {4, 3, 4, {2, 5, 8, 11}},
+      {5, 1, 1, {12}},   {6, 3, 2, {3, 3}},    {7, 2, 4, {1, 2, 3, 4}},
+  };
+  int with_breaks = 0;
+  for (const Case& c : cases) {
+    const Puzzle pz = damaged(c.seed, c.changes);
+    const int fewest = brute_fewest_breaks(pz, c.k, c.schedule);
+    with_breaks += fewest > 0;
+    const int shared = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
+    struct Run {
+      int jobs;
+      uint64_t seed, restart;
+      bool shuffle;
+    };
+    for (const Run& r : {Run{1, 1, 0, false}, Run{1, 7, 0, true}, Run{1, 3, 50, true}, Run{3, 5, 0, true}, Run{4, 9, 40, true}}) {
+      BreakOptions o;
+      o.breaks = c.k;
+      o.schedule = c.schedule;
+      o.jobs = r.jobs;
+      o.seed = r.seed;
+      o.restart_nodes = r.restart;
+      o.shuffle = r.shuffle;
+      BreakSearch bs(pz, o);
+      BreakResult res = bs.run();
+      const std::string what = "seed " + std::to_string(c.seed) + " jobs " + std::to_string(r.jobs) + " restart " +
+                               std::to_string(r.restart);
+      EXPECT_EQ(res.outcome, Outcome::kDone) << what;
+      EXPECT_EQ(res.best_score, fewest < 0 ? -1 : shared - fewest) << what;
+      if (fewest < 0) continue;
+      EXPECT_EQ(breaks_of(pz, res.best, c.schedule), fewest) << what;
+      int matched = 0, total = 0;
+      count_edges(pz, res.best, matched, total);
+      EXPECT_EQ(matched, res.best_score) << what;
+    }
+    // Parts: every board valid, the best of them the best board.
+    int best = -1;
+    for (int part = 1; part <= 3; ++part) {
+      BreakOptions o;
+      o.breaks = c.k;
+      o.schedule = c.schedule;
+      o.part = part;
+      o.parts = 3;
+      BreakResult res = BreakSearch(pz, o).run();
+      if (res.best_score < 0) continue;
+      EXPECT_EQ(shared - breaks_of(pz, res.best, c.schedule), res.best_score);
+      best = std::max(best, res.best_score);
+    }
+    EXPECT_EQ(best, fewest < 0 ? -1 : shared - fewest) << "parts, seed " << c.seed;
+  }
+  EXPECT_GE(with_breaks, 4);  // the table holds puzzles whose best board needs breaks
+}
+
+TEST(BreakSearch, ScheduleText) {
+  struct Case {
+    std::string text;
+    int breaks;
+    std::vector<int> depths;  // empty: refused
+  };
+  const Case cases[] = {
+      {"5", 1, {5}},
+      {"5,7,7", 3, {5, 7, 7}},
+      {"150+6", 4, {150, 156, 162, 168}},
+      {"10,20+5", 4, {10, 20, 25, 30}},
+      {"10,20,30", 2, {10, 20}},
+      {"10,20", 3, {}},   // too few depths
+      {"20,10", 2, {}},   // decreasing
+      {"10+0", 2, {}},    // no step
+      {"10+5,20", 2, {}}, // D+S only at the end
+      {"", 1, {}},
+      {"a", 1, {}},
+      {"5,", 1, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> out;
+    const std::string err = parse_schedule(c.text, c.breaks, out);
+    if (c.depths.empty()) {
+      EXPECT_NE(err, "") << c.text;
+    } else {
+      EXPECT_EQ(err, "") << c.text;
+      EXPECT_EQ(out, c.depths) << c.text;
+    }
+  }
+  EXPECT_EQ(default_schedule(256, 3), (std::vector<int>{200, 201, 202}));
+}
+
+TEST(BreakSearch, RestartsAreReproducibleFromTheSeed) {
+  // A board that needs breaks, searched with frequent restarts until the
+  // tree is exhausted: one thread gives the same figures for one seed.
+  const Puzzle pz = damaged(4, 3);
+  auto once = [&](uint64_t seed) {
+    BreakOptions o;
+    o.breaks = 4;
+    o.schedule = {2, 5, 8, 11};
+    o.seed = seed;
+    o.restart_nodes = 30;
+    BreakResult r = BreakSearch(pz, o).run();
+    std::string key = std::to_string(r.nodes) + " " + std::to_string(r.restarts) + " " + std::to_string(r.best_score);
+    for (const auto& c : r.best) {
+      key += ' ';
+      key += std::to_string(c.piece * 4 + c.rot);
+    }
+    return key;
+  };
+  EXPECT_EQ(once(11), once(11));
+  EXPECT_NE(once(11), once(12));
+}
+
+TEST(ExactCommand, BreaksWriteTheBestBoardThatCheckCounts) {
+  // The first damaged puzzle whose best board needs two breaks.
+  Puzzle pz;
+  int fewest = -1;
+  for (uint32_t seed = 1; seed < 40 && fewest != 2; ++seed) {
+    pz = damaged(seed, 3);
+    fewest = brute_fewest_breaks(pz, 3, {1, 1, 1});
+  }
+  ASSERT_EQ(fewest, 2);
+  const int shared = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
+  const std::string score = std::to_string(shared - fewest) + " of " + std::to_string(shared);
+  FakePlatform pf;
+  load(pf, pz);
+  ASSERT_EQ(cli::exact_main(pf, {"--breaks", "3", "--break-schedule", "1+0", "--best", "best.txt"}), 2);  // a step of 0
+  ASSERT_EQ(cli::exact_main(pf, {"--breaks", "3", "--break-schedule", "1,1+1", "--best", "best.txt"}), 0) << pf.errors;
+  EXPECT_NE(pf.console.find(" Best score: " + score + " ("), std::string::npos) << pf.console;
+  EXPECT_NE(pf.console.find("no better board within the breaks"), std::string::npos) << pf.console;
+  EXPECT_NE(pf.console.find(" Score " + score + " at "), std::string::npos) << pf.console;
+  // The board file and the --best file hold the best board, and the
+  // independent count of check --board agrees with the score.
+  for (const char* name : {"exact-board.txt", "best.txt"}) {
+    EXPECT_EQ(breaks_of(pz, board_of(pf.written[name]), {1, 2, 3}), fewest) << name;
+    FakePlatform pc;
+    pc.files = pf.files;
+    for (const auto& [f, text] : pf.written) pc.files[f] = text;
+    tools::CheckOptions co;
+    co.board_file = name;
+    tools::run_check(pc, co);
+    EXPECT_NE(pc.console.find("score " + std::to_string(shared - fewest) + " / " + std::to_string(shared)),
+              std::string::npos)
+        << pc.console << pc.errors;
+  }
+  // --target: the first board scoring at least the target ends the search.
+  FakePlatform pt;
+  load(pt, pz);
+  ASSERT_EQ(cli::exact_main(pt, {"--breaks", "3", "--break-schedule", "1+1", "--target", std::to_string(shared - 3)}), 0)
+      << pt.errors;
+  EXPECT_NE(pt.console.find(", target " + std::to_string(shared - 3) + " reached"), std::string::npos) << pt.console;
+  // Too few breaks: the tree holds no complete board (exit 3); stopped
+  // before one was found: exit 4.
+  FakePlatform pn;
+  load(pn, pz);
+  EXPECT_EQ(cli::exact_main(pn, {"--breaks", "1", "--break-schedule", "1"}), 3) << pn.errors;
+  EXPECT_NE(pn.console.find(" no complete board within 1 breaks"), std::string::npos) << pn.console;
+  EXPECT_FALSE(pn.written.count("exact-board.txt"));
+  Generated big = generate(12, 12, 3, 9, 1);
+  auto& side = big.pz.sides.back();
+  *std::find_if(side.begin(), side.end(), [](int v) { return v != 0; }) = 29;  // no other piece shows 29
+  FakePlatform ps;
+  load(ps, big.pz);
+  EXPECT_EQ(cli::exact_main(ps, {"--breaks", "1", "--break-schedule", "144"}, [] { return true; }), 4) << ps.errors;
+  EXPECT_NE(ps.console.find(" No complete board found (interrupted)"), std::string::npos) << ps.console;
+  // Options that belong to the complete search are refused beside --breaks.
+  FakePlatform pu;
+  load(pu, pz);
+  EXPECT_EQ(cli::exact_main(pu, {"--breaks", "2", "--all"}), 2);
+  EXPECT_EQ(cli::exact_main(pu, {"--target", "3"}), 2);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct Settings {
   exact::RunOptions run;
   std::string order = "auto";
   std::string part;
+  bool breaks_given = false;
 };
 
 CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
@@ -96,6 +97,39 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                 "reported are the first in the order of a one-thread search, the same for every number of threads");
   sub->add_flag("--no-symmetry", [s](int64_t) { s->run.search.symmetry = false; },
                 "Do not keep a corner piece to some corners: turned copies of a solution are found and counted too");
+  auto* breaks = sub->add_option("--breaks", s->run.breaks.breaks,
+                                 "Search with breaks: the best complete board with at most K mismatched shared sides "
+                                 "(each only from the depth the schedule gives), instead of a solution; border sides "
+                                 "always show 0. Ends at --time-limit, Ctrl-C, --target, or when no better board is left "
+                                 "in the tree. Writes the best board to the board file (and --best); one line each time "
+                                 "the best improves: score, seconds, nodes")
+                     ->check(CLI::Range(1, 1000))
+                     ->type_name("K");
+  sub->add_option("--break-schedule", s->run.schedule,
+                  "With --breaks: the least depth (pieces placed, hints not counted) of the 1st, 2nd, ... break, "
+                  "e.g. 150,170,180 or 150+6 (150, then one every 6 cells) or 120,150+4; default: the first at 78 % "
+                  "of the cells to place, then one more at every further cell")
+      ->needs(breaks)
+      ->type_name("SPEC");
+  sub->add_option("--target", s->run.breaks.target, "With --breaks: stop at the first board scoring at least S")
+      ->needs(breaks)
+      ->check(CLI::Range(1, 1000000))
+      ->type_name("S");
+  sub->add_option("--restart-nodes", s->run.breaks.restart_nodes,
+                  "With --breaks: a thread starts its subtree again, freshly shuffled, after N nodes (0: never; "
+                  "default " + std::to_string(exact::kDefaultRestartNodes) + ")")
+      ->needs(breaks)
+      ->type_name("N");
+  sub->add_option("--seed", s->run.breaks.seed,
+                  "With --breaks: candidate orders are shuffled from S (default 1); thread j (1..N) draws from the "
+                  "minimal standard generator started at 1 + (S + 1000003 (j - 1)) mod (2^31 - 2)")
+      ->needs(breaks)
+      ->check(CLI::Range(uint64_t{0}, uint64_t{1} << 62))
+      ->type_name("S");
+  breaks->each([s](const std::string&) { s->breaks_given = true; });
+  breaks->excludes(sub->get_option("--all"));
+  breaks->excludes(sub->get_option("--limit"));
+  breaks->excludes(sub->get_option("--any"));
   return sub;
 }
 
@@ -107,6 +141,13 @@ exact::RunOptions finish(const Settings& s) {
   else r.search.order = exact::Order::kAuto;
   if (!s.part.empty()) std::sscanf(s.part.c_str(), "%d/%d", &r.search.part, &r.search.parts);
   if (r.search.jobs == 0) r.search.jobs = available_cores();
+  if (s.run.breaks.breaks > 0 && s.breaks_given) {
+    r.with_breaks = true;
+    r.breaks.order = r.search.order == exact::Order::kAuto ? exact::Order::kRows : r.search.order;
+    r.breaks.jobs = r.search.jobs;
+    r.breaks.part = r.search.part;
+    r.breaks.parts = r.search.parts;
+  }
   return r;
 }
 

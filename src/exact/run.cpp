@@ -8,6 +8,7 @@
 
 #include "base/board_sides.h"
 #include "base/file_fault.h"
+#include "exact/breaks.h"
 #include "exact/read_input.h"
 #include "report/board_file.h"
 #include "report/format.h"
@@ -106,6 +107,149 @@ std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<
   return format_board_file(f, matched, pz.nx * 2 * pz.ny - pz.nx - pz.ny);
 }
 
+namespace {
+
+// The search with breaks, after the listing's header: the improvements as
+// they come, the best board, the summary. Returns the exit status.
+int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, BestKeeper* keeper,
+               const std::string& board_name, const std::function<bool()>& interrupted) {
+  BreakOptions bo = opt.breaks;
+  const int cells = pz.nx * pz.ny - static_cast<int>(pz.hints.size());
+  if (opt.schedule.empty()) {
+    bo.schedule = default_schedule(cells, bo.breaks);
+  } else if (const std::string err = parse_schedule(opt.schedule, bo.breaks, bo.schedule); !err.empty()) {
+    pf.error_write("velquor exact: --break-schedule " + err);
+    return vq::kUsageError;
+  }
+  std::string sched;
+  for (size_t i = 0; i < bo.schedule.size(); ++i) {
+    if (i > 0) sched += ' ';
+    sched += std::to_string(bo.schedule[i]);
+  }
+  std::string how = " Search with breaks: at most " + std::to_string(bo.breaks) + " mismatched sides, from the depths " +
+                    sched + "; order " + order_name(bo.order) + ", " +
+                    (bo.shuffle ? "seed " + std::to_string(bo.seed) : std::string("unshuffled")) + ", " +
+                    (bo.restart_nodes ? "restart every " + std::to_string(bo.restart_nodes) + " nodes" : std::string("no restarts"));
+  if (bo.parts > 1) how += ", part " + std::to_string(bo.part) + " of " + std::to_string(bo.parts);
+  out.list(how);
+
+  BreakSearch search(pz, bo);
+  const BoardPuzzle bp = board_puzzle(pz);
+  const int total = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
+  const int npuz = pz.nx * pz.ny;
+  const double t0 = pf.wall_seconds();
+  double last_status = -1.0;
+  uint64_t saved_version = 0;
+  bool stopped_by_time = false, stopped_by_signal = false;
+  std::string fault;  // a board whose count disagrees with the search's, or a --best file that cannot be written
+  // Every board written is counted again by the board file's own count
+  // (the one `velquor check --board` reports) before it is written.
+  auto checked = [&](const Cells& b, int score, const std::string& comment, BoardFile& f) {
+    int matched = 0;
+    f = board_file_of(pz, b, {comment}, matched);
+    const int counted = board_matched_sides(bp, f);
+    if (score >= 0 && counted != score) {
+      fault = "internal error: a board of score " + std::to_string(score) + " counts " + std::to_string(counted) +
+              " matched sides; not written";
+      return -1;
+    }
+    return counted;
+  };
+  auto offer = [&](const Cells& b, int score, const std::string& comment) {
+    if (!keeper || !fault.empty()) return fault.empty();
+    BoardFile f;
+    const int matched = checked(b, score, comment, f);
+    if (matched < 0) return false;
+    if (keeper->offer(std::move(f), matched) == BestKeeper::Offer::kFailed) {
+      fault = keeper->error();
+      return false;
+    }
+    return true;
+  };
+  auto improved = [&](const Improvement& imp, double at) {
+    out.both(" Score " + std::to_string(imp.score) + " of " + std::to_string(total) + " at " + fixed(at, 2) + " s, " +
+             std::to_string(imp.nodes) + " nodes");
+  };
+  if (keeper && !keeper->note().empty()) out.both(" " + keeper->note());
+  BreakMonitor monitor = [&](const BreakProgress& p, const std::vector<Improvement>& news) {
+    const double now = pf.wall_seconds() - t0;
+    for (const auto& imp : news) improved(imp, now);
+    if (!news.empty() && !offer(search.best_board(), news.back().score, "best board of the search with breaks")) return false;
+    if (interrupted && interrupted()) {
+      stopped_by_signal = true;
+      return false;
+    }
+    if (opt.time_limit > 0 && now >= opt.time_limit) {
+      stopped_by_time = true;
+      return false;
+    }
+    if (now - last_status >= 0.25) {
+      last_status = now;
+      pf.status_write("nodes " + scaled(static_cast<double>(p.nodes)) + " " +
+                      scaled(now > 0 ? static_cast<double>(p.nodes) / now : 0.0) + "nodes/s  best " +
+                      (p.best_score < 0 ? std::string("-") : std::to_string(p.best_score)) + "/" + std::to_string(total) +
+                      "  deepest " + std::to_string(p.deepest) + "/" + std::to_string(npuz) + "  " + fixed(now, 1) + " s");
+      if (p.deepest_version != saved_version) {
+        saved_version = p.deepest_version;
+        if (!offer(search.deepest_board(), -1, "deepest partial board of the search with breaks")) return false;
+      }
+    }
+    return true;
+  };
+  if (!search.hint_conflict().empty()) out.both(" The hints cannot be part of a solution: " + search.hint_conflict());
+  BreakResult res = search.run(monitor);
+  const double elapsed = pf.wall_seconds() - t0;
+  pf.status_write("");
+  for (const auto& imp : res.unreported) improved(imp, elapsed);
+  if (res.best_score >= 0) offer(res.best, res.best_score, "best board of the search with breaks");
+  offer(res.deepest_board, -1, "deepest partial board of the search with breaks");
+  if (res.best_score >= 0 && fault.empty()) {
+    out.both("");
+    out.both(final_list_lines(pz, res.best));
+    BoardFile f;
+    if (checked(res.best, res.best_score, "search with breaks, best board", f) >= 0) {
+      f.fingerprint = puzzle_fingerprint(bp);
+      if (!pf.replace_file(board_name, format_board_file(f, res.best_score, total))) {
+        const int err = errno;
+        pf.error_write("velquor exact: " + file_fault("cannot write the board file", pf.file_path(board_name), err));
+        return kExitBadInput;
+      }
+    }
+  }
+  if (!fault.empty()) {
+    pf.error_write("velquor exact: " + fault);
+    out.both(" Search ended: " + fault);
+    return kExitBadInput;
+  }
+  const std::string part = bo.parts > 1 ? " in part " + std::to_string(bo.part) + " of " + std::to_string(bo.parts) : "";
+  const std::string stop_reason = stopped_by_signal ? "interrupted" : "time limit reached";
+  const bool stopped = res.outcome == Outcome::kStopped;
+  int status = kExitSolved;
+  if (res.best_score >= 0) {
+    std::string line = " Best score" + part + ": " + std::to_string(res.best_score) + " of " + std::to_string(total) + " (" +
+                       std::to_string(total - res.best_score) + (total - res.best_score == 1 ? " break)" : " breaks)");
+    if (stopped) line += ", so far (" + stop_reason + ")";
+    else if (res.target_reached) line += ", target " + std::to_string(bo.target) + " reached";
+    else if (res.best_score == total) line += ", a solution";
+    else line += ", no better board within the breaks and their schedule";
+    out.both(line);
+    out.both(" Best board: " + board_name);
+  } else if (!stopped) {
+    out.both(" no complete board" + part + " within " + std::to_string(bo.breaks) + " breaks and their schedule (" +
+             std::to_string(res.nodes) + " nodes searched)");
+    status = kExitNoSolution;
+  } else {
+    out.both(" No complete board found" + part + " (" + stop_reason + ")");
+    status = kExitStopped;
+  }
+  out.both(" Deepest board: " + std::to_string(res.deepest) + " of " + std::to_string(npuz) + " cells");
+  out.both(" Search: " + figures(res.nodes, elapsed) + ", " + std::to_string(std::max(1, bo.jobs)) +
+           (bo.jobs == 1 ? " thread" : " threads") + ", " + std::to_string(res.restarts) + " restarts");
+  return status;
+}
+
+}  // namespace
+
 int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& interrupted) {
   std::string error;
   std::optional<Puzzle> pz = read_puzzle(pf, opt.dir, error);
@@ -198,6 +342,11 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     write_date_header(out, started);
     out.list(FreeLine().t(" Exact search, board").i(pz->nx).i(pz->ny).t(" pieces").i(npuz).t(" hints")
                  .i(static_cast<int>(pz->hints.size())));
+    if (opt.with_breaks) {
+      int status = run_breaks(pf, out, *pz, opt, keeper.get(), board_name, interrupted);
+      out.close_listing();
+      return status;
+    }
     std::string how = std::string(" Order ") + order_name(so.order) + ", " +
                       (so.all ? (so.limit > 0 ? "all solutions up to " + std::to_string(so.limit) : std::string("all solutions"))
                               : (so.limit > 1 ? "the first " + std::to_string(so.limit) + " solutions" : std::string("the first solution")));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "exact/breaks.h"
 #include "exact/engine.h"
 #include "base/platform.h"
 #include "base/exit_status.h"
@@ -29,6 +30,12 @@ struct RunOptions {
   bool force_best = false;  // replace a --best file that holds no board of this puzzle
   double time_limit = 0.0;  // seconds of elapsed time, 0: none
   Options search;
+  // --breaks K: the search with breaks (exact/breaks.h) instead of the
+  // complete search; `schedule` is the text of --break-schedule ("": the
+  // default schedule), parsed against the board once it is read.
+  bool with_breaks = false;
+  BreakOptions breaks;
+  std::string schedule;
 };
 
 // `interrupted` is polled a few times a second; true ends the search with
