@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "base/random.h"
 #include "run/seeds.h"
 #include "support/fake_platform.h"
@@ -123,6 +125,78 @@ TEST(SeedBookkeeping, NoDuplicateNoMessage) {
   StatePtr st = make_state();
   std::string con = run_bookkeeping(*st, {1, 2, 3, 4, 5, 6}, LocalTime{});
   EXPECT_EQ(con, "");
+}
+
+// The rule itself, by a plain scan of the recorded seeds: at each earlier
+// test (in ascending order, from the one after the last match) whose seed
+// equals the current one, write the line and reseed from the clock.
+struct PlainBookkeeping {
+  std::vector<int32_t> lseed{0};
+  std::string console;
+  int32_t test(int32_t seed, int32_t clock_seed) {
+    const int t = static_cast<int>(lseed.size());
+    lseed.push_back(seed);
+    for (int pos = 0;;) {
+      int j = pos + 1;
+      while (j < t && lseed[static_cast<size_t>(j)] != seed) ++j;
+      if (j >= t) return seed;
+      console += FreeLine().t("reinit iseed at test").i(t).str() + "\n";
+      seed = clock_seed;
+      pos = j;
+    }
+  }
+};
+
+// The index against the plain scan on many repeated seeds: 6000 tests with
+// seeds among 3000 values and a clock seed among them, so that the table
+// grows three times and every kind of chain occurs.
+TEST(SeedBookkeeping, IndexAgreesWithThePlainScan) {
+  StatePtr st = make_state();
+  LocalTime clock;
+  clock.second = 10;  // reseed gives 21
+  PlainBookkeeping plain;
+  testing::FakePlatform pf;
+  pf.now = clock;
+  Out out(pf);
+  uint32_t x = 12345;
+  for (int t = 1; t <= 6000; ++t) {
+    x = x * 1103515245u + 12345u;
+    const int32_t seed = 1 + static_cast<int32_t>((x >> 8) % 3000);
+    ++st->ntest;
+    st->iseed = seed;
+    seed_bookkeeping(*st, out);
+    ASSERT_EQ(st->iseed, plain.test(seed, 21)) << "test " << t;
+  }
+  EXPECT_EQ(pf.console, plain.console);
+  EXPECT_GT(st->seeds.nbuckets, 4u * SeedIndex::kMinBuckets);
+}
+
+long resident_kb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// The bookkeeping's memory grows with the tests run (about 30 bytes per
+// test), not with the capacity of the table: 200,000 tests touch a few MB
+// where a table of fixed size touched about 48 MB at random pages.
+TEST(SeedBookkeeping, MemoryGrowsWithTheTestsRun) {
+  StatePtr st = make_state();
+  testing::FakePlatform pf;
+  Out out(pf);
+  const long before = resident_kb();
+  if (before < 0) GTEST_SKIP() << "no /proc/self/status";
+  uint64_t z = 7;
+  for (int t = 1; t <= 200000; ++t) {
+    z = z * 6364136223846793005ull + 1442695040888963407ull;
+    ++st->ntest;
+    st->iseed = 1 + static_cast<int32_t>((z >> 33) % 2147483646u);
+    seed_bookkeeping(*st, out);
+  }
+  const long grown = resident_kb() - before;
+  EXPECT_LT(grown, 16 * 1024) << grown << " KB";
+  RecordProperty("grown_kb", static_cast<int>(grown));
 }
 
 }  // namespace

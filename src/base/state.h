@@ -188,14 +188,23 @@ struct IndexTable {
   }
 };
 
-// Index over the recorded test seeds: for each seed value the tests that
-// started with it, in ascending order, as a chain through `next`.
+// Index over the recorded test seeds (`lseed`): for each seed value the
+// tests that started with it, in ascending order. A hash table of chains
+// whose memory grows with the tests run: the first test with a seed value
+// (its "head") stands in the chain of its bucket (`head`, `chain`) and
+// keeps the last test with that value (`last`); the tests with one value
+// are linked through `next`. Only buckets [0, nbuckets) are used, at most
+// half of them filled; a full table doubles and relinks its heads, so a
+// short run touches only a little of the tables.
 struct SeedIndex {
-  static constexpr uint32_t kBuckets = 1u << 22;  // power of two > kMaxTests
-  int32_t key[kBuckets];    // seed value of the bucket (valid when first != 0)
-  int32_t first[kBuckets];  // first test with that seed, 0 = empty bucket
-  int32_t last[kBuckets];   // last test with that seed
-  int32_t next[kMaxTests + 1];  // next test with the same seed, 0 = none
+  static constexpr uint32_t kMinBuckets = 1u << 10;
+  static constexpr uint32_t kMaxBuckets = 1u << 22;  // power of two >= 2 * kMaxTests
+  uint32_t nbuckets;               // buckets in use (a power of two), 0 before the first test
+  int32_t nheads;                  // distinct seed values recorded
+  int32_t head[kMaxBuckets];       // first head in the bucket's chain, 0 = none
+  int32_t chain[kMaxTests + 1];    // for a head: the next head in its bucket, 0 = none
+  int32_t last[kMaxTests + 1];     // for a head: the last test with its seed; 0 for other tests
+  int32_t next[kMaxTests + 1];     // next test with the same seed, 0 = none
 };
 
 // Work done in a run by each kind of phase and the wall-clock seconds it
