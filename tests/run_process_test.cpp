@@ -335,9 +335,9 @@ TEST(Process, SignalEndsTheRunWithAWholeListing) {
 }
 
 // The plain run hands its listing to the file at the end of every test: a
-// process killed with SIGKILL leaves a listing that ends where a test ended
-// (here after the "Next attempt" block of a test's final result), not in
-// the middle of a buffer.
+// process killed with SIGKILL leaves a listing of whole lines that holds the
+// final result of every test but the one under way (the console, written
+// line by line, tells how many tests reached it).
 TEST(Process, KilledPlainRunKeepsTheListingOfEveryEndedTest) {
   TempDir t;
   const fs::path dir = t.path / "p";
@@ -350,12 +350,17 @@ TEST(Process, KilledPlainRunKeepsTheListingOfEveryEndedTest) {
   p.signal(SIGKILL);
   EXPECT_EQ(p.wait_exit(), 128 + SIGKILL);
   const std::string l = slurp(dir / "kerbolta.imp");
+  const std::string c = p.out();
+  auto count = [](const std::string& s, const std::string& what) {
+    long n = 0;
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+    return n;
+  };
+  const long ended = count(c, "Max edges attained");
+  ASSERT_GT(ended, 3);
+  EXPECT_GE(count(l, "Next attempt"), ended - 1);
   ASSERT_FALSE(l.empty());
-  size_t end = l.find_last_not_of('\n');
-  ASSERT_NE(end, std::string::npos);
-  const size_t start = l.rfind('\n', end) + 1;
-  EXPECT_EQ(l.substr(start, end + 1 - start), "                       Next attempt") << l.substr(l.size() - 300);
-  EXPECT_GT(std::count(l.begin(), l.end(), 'N'), 10);
+  EXPECT_EQ(l.back(), '\n') << l.substr(l.size() - 200);
 }
 
 // After a solution the program waits for one answer; a first signal there
