@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(freeform config pieces hints order program tools)
+[ ${#targets[@]} -gt 0 ] || targets=(freeform config pieces hints order program tools partner)
 
 jobs=$(nproc)
 [ "$jobs" -le 8 ] || jobs=8

@@ -1,11 +1,11 @@
-// The partner search of the later phases against a plain one-draw-at-a-time
-// search of the same rules, and the generator shortcuts it relies on.
+// The partner search of the later phases against the rules drawn one at a
+// time (find_partner_plain), and the generator shortcuts it relies on.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "base/random.h"
-#include "phases/moves.h"
+#include "phases/partner_search.h"
 #include "support/solved_board.h"
 #include "support/state_fixture.h"
 
@@ -14,31 +14,6 @@ namespace {
 
 using testing::make_solved;
 using testing::seed_after;
-
-// The rules draw by draw: each draw one random_index into n entries.
-template <class SlotOf, class Taken>
-PartnerSearch plain_search(State& st, int n, MoveKind kind, int s1, int x1, int y1, SlotOf slot_of, Taken taken,
-                           int& s2) {
-  const Config& c = st.cfg;
-  const Board& b = st.work;
-  int count = 0;
-  for (int draws = 1;; ++draws) {
-    s2 = slot_of(random_index(st, n));
-    if (draws >= kMaxPartnerDraws) return PartnerSearch::kDrawBound;
-    const int x2 = b.ixs[s2], y2 = b.iys[s2];
-    if (kind == kInnerSwap) {
-      if (taken(s2)) continue;
-      if (b.nboard[x2][y2] <= c.nbord) continue;
-      if (++count > kMaxCountedDraws) return PartnerSearch::kNoInnerPartner;
-      if (s2 == s1) continue;
-    } else {
-      if (s2 == s1) continue;
-      if (++count > kMaxCountedDraws) return PartnerSearch::kGiveUp;
-      if (cell_kind(c, x2, y2) != cell_kind(c, x1, y1)) continue;
-    }
-    return PartnerSearch::kFound;
-  }
-}
 
 TEST(Generator, JumpsAndSkipsEqualSteps) {
   for (int32_t s : {1, 2, 16807, 123456789, 2147483582, 2147483646}) {
@@ -94,8 +69,8 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
   for (const auto& set : piece_sets) {
     st.nmov = static_cast<int>(set.size());
     for (int i = 0; i < st.nmov; ++i) st.lmov[i + 1] = set[static_cast<size_t>(i)];
-    st.anneal_draws.n = 0;
-    build_index_table(st.anneal_draws, st.nmov);
+    IndexTable table;
+    build_index_table(table, st.nmov);
     for (int i = 1; i <= st.nmov; ++i) {
       const int s1 = b.islot[st.lmov[i]];
       const int x1 = b.ixs[s1], y1 = b.iys[s1];
@@ -112,10 +87,10 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
           auto slot_of = [&](int idx) { return b.islot[st.lmov[idx]]; };
           int s2a = -1, s2b = -1;
           st.iseed = seed;
-          const PartnerSearch a = plain_search(st, st.nmov, kind, s1, x1, y1, slot_of, taken, s2a);
+          const PartnerSearch a = find_partner_plain(st, st.nmov, kind, s1, x1, y1, slot_of, taken, s2a);
           const int32_t after = st.iseed;
           st.iseed = seed;
-          const PartnerSearch r = find_partner(st, st.anneal_draws, kind, s1, x1, y1, slot_of, taken, s2b);
+          const PartnerSearch r = find_partner(st, table, kind, s1, x1, y1, slot_of, taken, s2b);
           ASSERT_EQ(r, a) << "set size " << st.nmov << " piece " << i << " seed " << seed;
           ASSERT_EQ(s2b, s2a);
           ASSERT_EQ(st.iseed, after);

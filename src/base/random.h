@@ -43,42 +43,6 @@ inline int random_index(State& st, int n) {
   return index_of_state(st.iseed, n);
 }
 
-// Fills the table for lists of n entries (nothing to do when it holds n).
-void build_index_table(IndexTable& t, int n);
-
-// Multipliers that advance the generator by 1..8 steps at once: state
-// after j steps = (kJump[j] * s) mod (2^31 - 1), kJump[j] = 16807^j mod (2^31 - 1).
-inline constexpr uint32_t kJump[9] = {1u,          16807u,      282475249u, 1622650073u, 984943658u,
-                                      1144108930u, 470211272u, 101027544u, 1457850878u};
-
-// (a * s) mod (2^31 - 1) for a and s below 2^31.
-inline int32_t mul_mod(uint32_t a, int32_t s) {
-  const uint64_t p = static_cast<uint64_t>(a) * static_cast<uint32_t>(s);
-  const uint64_t r = (p & 0x7fffffffu) + (p >> 31);
-  return static_cast<int32_t>(r >= static_cast<uint64_t>(kModulus) ? r - kModulus : r);
-}
-
-// Runs of eight draws at a time from state s, each counted when its state
-// lies in [lo, lo + width) (outside it when `outside`): whole runs are
-// taken while a run leaves more than eight of `draw_room` draws and no more
-// counted ones than `count_room`; s, the rooms and `counted` follow the runs
-// taken. Returns the number of draws taken (a multiple of eight). With the
-// processor's 256-bit integer instructions when it has them, else none are
-// taken here.
-int take_counted_runs(int32_t& s, uint32_t lo, uint32_t width, bool outside, int& draw_room, int& count_room,
-                      int& counted);
-
-// The state n steps after s: (16807^n * s) mod (2^31 - 1), by squaring.
-inline int32_t skip_ahead(int32_t s, int64_t n) {
-  uint32_t a = 16807u;
-  while (n > 0) {
-    if (n & 1) s = mul_mod(a, s);
-    a = static_cast<uint32_t>(mul_mod(a, static_cast<int32_t>(a)));
-    n >>= 1;
-  }
-  return s;
-}
-
 // The seed of time of day t: 2 * (seconds since midnight) + 1.
 inline int32_t clock_seed(const LocalTime& t) { return 2 * (t.hour * 3600 + t.minute * 60 + t.second) + 1; }
 

@@ -166,28 +166,6 @@ struct MoveUndo {
   int32_t row1[5], row2[5];  // sides 1..4
 };
 
-// Random indices into a list of one fixed length n (1..kRows) taken
-// straight from the generator state. The index of a state is a
-// non-decreasing function of it (the scaling and both roundings keep the
-// order), so it is one plus the number of thresholds at or below the state,
-// where threshold k (1..n-1) is the first state whose index exceeds k. The
-// thresholds are found by bisection on index_of_state itself, so the table
-// gives exactly its index for every state (base/random.h).
-struct IndexTable {
-  int32_t n = 0;
-  uint32_t first[kRows + 1];  // first[k] for k = 1..n-1; first[n] lies above every state
-
-  // An estimate of the index within one or two of it, then the thresholds.
-  int index(int32_t s) const {
-    const uint32_t u = static_cast<uint32_t>(s);
-    int k = static_cast<int>((static_cast<uint64_t>(u) * static_cast<uint32_t>(n)) >> 31) + 1;
-    if (k > n) k = n;
-    while (u >= first[k]) ++k;
-    while (k > 1 && u < first[k - 1]) --k;
-    return k;
-  }
-};
-
 // Index over the recorded test seeds (`lseed`): for each seed value the
 // tests that started with it, in ascending order. A hash table of chains
 // whose memory grows with the tests run: the first test with a seed value
@@ -336,10 +314,6 @@ struct TestData {
   int32_t nbad;
   int32_t ntotal;            // shared sides of the full board: 2 nx ny - nx - ny
   float pworse;              // probability of keeping a worse move or kick, falling to 0
-  // Threshold tables of the partner draws, kept while the length stays:
-  IndexTable anneal_draws;   // indices into lmov(1..nmov)
-  IndexTable kick_draws;     // indices into the movable slots (npuz - nfixed)
-  uint8_t pcat[kRows + 1];   // partner search: what a draw of each index means
 
   // moves given up at the partner-draw bound since the last move carried
   // out, in the current later phase; 100 in a row end the phase

@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "board/edge_count.h"
 #include "phases/moves.h"
+#include "phases/partner_search.h"
 #include "report/board_report.h"
 
 namespace vq {
@@ -18,8 +19,8 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   st.ngiveup = 0;
   RunControl* const rc = out.control();
   MoveUndo u;
-  build_index_table(st.anneal_draws, nmov);
-  const IndexTable& draws = st.anneal_draws;
+  IndexTable draws;  // indices into lmov(1..nmov)
+  build_index_table(draws, nmov);
 
   for (;;) {
     check_run(rc);

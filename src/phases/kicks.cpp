@@ -7,6 +7,7 @@
 #include "base/run_control.h"
 #include "board/board.h"
 #include "phases/moves.h"
+#include "phases/partner_search.h"
 
 namespace vq {
 
@@ -42,7 +43,7 @@ enum class MoveEnd { kDone, kPhaseOver, kAbandoned };
 // move count on until a move is carried out or the phase ends.
 MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
   Board& b = st.work;
-  const IndexTable& draws = st.kick_draws;
+  const IndexTable& draws = w.draws;
   for (;;) {
     check_run(out.control());
     st.moves += 1.0;
@@ -107,7 +108,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
   w.nkick = 1;
   st.ngiveup = 0;
   if (w.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
-  build_index_table(st.kick_draws, w.nslotm);
+  build_index_table(w.draws, w.nslotm);
 
   for (;;) {
     // frem and pworse as at the start of the kick; with single-move kicks

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/state.h"
+#include "phases/partner_search.h"
 #include "phases/phase_end.h"
 #include "report/listing.h"
 
@@ -12,6 +13,7 @@ namespace vq {
 struct KickWork {
   int32_t nslotm = 0;         // movable slots: npuz - nfixed (slots nfixed + 1..npuz)
   int32_t nkmax = 0;          // longest kick: ncalc, at least 1
+  IndexTable draws;           // indices into the movable slots (nslotm)
   float frem = 0;             // share of movlim not used yet, at the start of a kick
   int32_t nkick = 0;          // moves of the current kick
   int32_t nscore0 = 0;        // nscore at the start of the kick

@@ -1,4 +1,4 @@
-#include "base/random.h"
+#include "phases/partner_search.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
