@@ -153,6 +153,81 @@ TEST_F(MovesTest, UndoRestoresExactlyAndScoreFollowsBeforeMinusAfter) {
   }
 }
 
+// The packed cell words of the later phases follow every move and undo,
+// and the counts read from them equal the counts read from the board. A
+// board they cannot describe (a piece twice, an empty cell, two slots on
+// one cell) keeps the plain counts.
+TEST_F(MovesTest, PackedCellWordsFollowEveryMoveAndUndo) {
+  make_solved(st, 7, 6, 5, 4);
+  st.iseed = 777;
+  st.cfg.pperm = 0.5f;
+  for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  const PackedCells packed(st);
+  ASSERT_TRUE(st.wpacked);
+  ASSERT_TRUE(packed_cells_match(st));
+  MoveUndo u;
+  for (int i = 0; i < 4000; ++i) {
+    const int s1 = random_index(st, b.npl);
+    const int x1 = b.ixs[s1], y1 = b.iys[s1];
+    const MoveKind kind = choose_move(st, x1, y1);
+    int s2 = s1;
+    if (kind != kRotation) {
+      const int want = cell_kind(st.cfg, x1, y1);
+      while (s2 == s1 || cell_kind(st.cfg, b.ixs[s2], b.iys[s2]) != want) s2 = random_index(st, b.npl);
+    }
+    const int x2 = b.ixs[s2], y2 = b.iys[s2];
+    const int after = kind == kRotation ? rotation(st, s1, u)
+                      : kind == kInnerSwap ? inner_swap(st, s1, s2, u)
+                                           : border_swap(st, s1, s2, u);
+    ASSERT_TRUE(packed_cells_match(st)) << "move " << i << " kind " << kind;
+    const int plain = kind == kRotation ? cell_bad(b, x1, y1, 7, 6)
+                      : adjacent(x1, y1, x2, y2)
+                          ? cell_bad(b, x1, y1, 7, 6) + cell_bad(b, x2, y2, 7, 6) -
+                                (side_figure(b, x1, y1, side_towards(x1, y1, x2, y2)) !=
+                                         side_figure(b, x2, y2, side_towards(x2, y2, x1, y1))
+                                     ? 1
+                                     : 0)
+                          : cell_bad(b, x1, y1, 7, 6) + cell_bad(b, x2, y2, 7, 6);
+    ASSERT_EQ(after, plain) << "move " << i << " kind " << kind;
+    if (i % 3 == 0) {
+      undo_move(st, u);
+      ASSERT_TRUE(packed_cells_match(st)) << "undo " << i;
+    }
+  }
+  for (int x = 1; x <= 7; ++x)
+    for (int y = 1; y <= 6; ++y) EXPECT_EQ(bad(st, x, y), cell_bad(b, x, y, 7, 6));
+}
+
+TEST_F(MovesTest, PackedCellWordsOnlyForBoardsTheyDescribe) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Board&);
+  } cases[] = {
+      {"a piece twice", [](Board& b) { b.nboard[3][3] = b.nboard[2][2]; }},
+      {"an empty cell", [](Board& b) { b.nboard[4][2] = 0; }},
+      {"a slot more than cells", [](Board& b) {
+         b.npl += 1;
+         b.ixs[b.npl] = 2;
+         b.iys[b.npl] = 2;
+       }},
+      {"a piece outside its slot", [](Board& b) { b.islot[b.nboard[2][3]] = b.islot[b.nboard[2][2]]; }},
+  };
+  for (const Case& c : cases) {
+    make_solved(st, 5, 5);
+    c.spoil(b);
+    {
+      const PackedCells packed(st);
+      EXPECT_FALSE(st.wpacked) << c.what;
+    }
+    make_solved(st, 5, 5);
+    {
+      const PackedCells packed(st);
+      EXPECT_TRUE(st.wpacked);
+    }
+    EXPECT_FALSE(st.wpacked);  // off again at the end of the phase
+  }
+}
+
 // A piece that stands on the board twice (as a hint under the random corner
 // or a fixed slot overwritten by a completion can leave it) reads the row
 // of its one slot in both cells. After an inner swap of two cells apart,

@@ -266,6 +266,9 @@ struct TestData {
   // names, or one still on the class lists: the level records then save
   // and restore the slot entries of all pieces (search/pass_start.cpp).
   bool wloose;
+  // The packed words of the cells (wcell) are those of the working board:
+  // set by a later phase whose board allows them, kept by the moves.
+  bool wpacked;
   uint64_t wstamp[kRows + 1];
 
   // scarce list: empty neighbours found scarce, filled before the order list
@@ -318,6 +321,11 @@ struct TestData {
   // moves given up at the partner-draw bound since the last move carried
   // out, in the current later phase; 100 in a row end the phase
   int32_t ngiveup;
+  // Packed word of cell [x][y] of the working board while wpacked: the
+  // figures its piece shows on sides 1..4, side k in byte k - 1 (pack_row
+  // of the row it reads); the cells around the board stay 0. See
+  // phases/moves.h.
+  uint32_t wcell[kMaxSide + 2][kMaxSide + 2];
 };
 
 struct State : Puzzle, RunData, TestData {};

@@ -21,6 +21,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   MoveUndo u;
   IndexTable draws;  // indices into lmov(1..nmov)
   build_index_table(draws, nmov);
+  const PackedCells packed(st);
 
   for (;;) {
     check_run(rc);

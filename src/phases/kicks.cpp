@@ -109,6 +109,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
   st.ngiveup = 0;
   if (w.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
   build_index_table(w.draws, w.nslotm);
+  const PackedCells packed(st);
 
   for (;;) {
     // frem and pworse as at the start of the kick; with single-move kicks

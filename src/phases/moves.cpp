@@ -34,18 +34,41 @@ namespace {
 // by 8 r bits.
 inline uint32_t turned(uint32_t v, int r) { return r == 0 ? v : (v << (8 * r) | v >> (32 - 8 * r)); }
 
-// Bytes of `want` (under `mask`) that differ from those of v.
-inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
-  const uint32_t d = (v ^ want) & mask;
-  const uint32_t nonzero = ((d & 0x7f7f7f7fu) + 0x7f7f7f7fu) | d;
-  return static_cast<int>(((nonzero & 0x80808080u) >> 7) * 0x01010101u >> 24);
-}
-
 // The turns of a row by 1, 3 and 2 tried one after another from the row as
 // it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
 inline constexpr int kTriedTurns[3] = {1, 3, 2};
 
 inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+
+// Of a packed row and its turns by 1, 3 and 2 (tried in this order), the
+// first one with the fewest bytes that differ from `want` under `mask`:
+// kept := that row; returns its count.
+[[gnu::always_inline]] inline int best_turn(uint32_t cur, uint32_t want, uint32_t mask, uint32_t& kept_out) {
+  const uint32_t tried[4] = {cur, turned(cur, kTriedTurns[0]), turned(cur, kTriedTurns[1]), turned(cur, kTriedTurns[2])};
+  int n[4];
+#if defined(__SSE2__)
+  {
+    // all four at once: bit 4 j + i of `diff` is set when byte i of tried[j] is wrong
+    const __m128i v = _mm_set_epi32(static_cast<int>(tried[3]), static_cast<int>(tried[2]), static_cast<int>(tried[1]),
+                                    static_cast<int>(tried[0]));
+    const __m128i eq = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(mask))),
+                                      _mm_set1_epi32(static_cast<int>(want)));
+    const unsigned diff = ~static_cast<unsigned>(_mm_movemask_epi8(eq)) & 0xffffu;
+    for (int j = 0; j < 4; ++j) n[j] = kBitsIn4[diff >> (4 * j) & 15u];
+  }
+#else
+  for (int j = 0; j < 4; ++j) n[j] = mismatched_bytes(tried[j], want, mask);
+#endif
+  uint32_t kept = cur;
+  int best = n[0];
+  for (int j = 1; j < 4; ++j)
+    if (n[j] < best) {
+      best = n[j];
+      kept = tried[j];
+    }
+  kept_out = kept;
+  return best;
+}
 
 // best_orientation, expanded where the moves use it. When `watch` is a
 // row, `watched` is set if a neighbour of the cell reads that row.
@@ -53,6 +76,18 @@ inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 
                                                bool* watched = nullptr) {
   const Board& b = st.work;
   int32_t* row = st.work.nz[s];
+  if (st.wpacked) {  // every cell reads its own slot's row, and no other cell does
+    assert(b.nz[b.islot[b.nboard[x][y]]] == row && packed_cell_matches(st, x, y));
+    const uint32_t cur = st.wcell[x][y];
+    const uint32_t mask = inside_mask(st.cfg, x, y);
+    uint32_t kept = cur;
+    const int best = best_turn(cur, facing_word(st, x, y) & mask, mask, kept);
+    if (kept != cur) {
+      unpack_row(kept, row);
+      st.wcell[x][y] = kept;
+    }
+    return best;
+  }
   const int p = b.nboard[x][y];
   // The cell's count reads another row (or none): no turn changes it.
   if (p == 0 || b.nz[b.islot[p]] != row) return -1;
@@ -89,39 +124,55 @@ inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 
     return best;
   }
   const uint32_t cur = pack_row(row);
-  const uint32_t tried[4] = {cur, turned(cur, kTriedTurns[0]), turned(cur, kTriedTurns[1]), turned(cur, kTriedTurns[2])};
-  int n[4];
-#if defined(__SSE2__)
-  {
-    // all four at once: bit 4 j + i of `diff` is set when byte i of tried[j] is wrong
-    const __m128i v = _mm_set_epi32(static_cast<int>(tried[3]), static_cast<int>(tried[2]), static_cast<int>(tried[1]),
-                                    static_cast<int>(tried[0]));
-    const __m128i eq = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(mask))),
-                                      _mm_set1_epi32(static_cast<int>(want)));
-    const unsigned diff = ~static_cast<unsigned>(_mm_movemask_epi8(eq)) & 0xffffu;
-    for (int j = 0; j < 4; ++j) n[j] = kBitsIn4[diff >> (4 * j) & 15u];
-  }
-#else
-  for (int j = 0; j < 4; ++j) n[j] = mismatched_bytes(tried[j], want, mask);
-#endif
   uint32_t kept = cur;
-  int best = n[0];
-  for (int j = 1; j < 4; ++j)
-    if (n[j] < best) {
-      best = n[j];
-      kept = tried[j];
-    }
-  if (kept == cur) return best;
-  row[1] = static_cast<int32_t>(kept & 0xff);
-  row[2] = static_cast<int32_t>(kept >> 8 & 0xff);
-  row[3] = static_cast<int32_t>(kept >> 16 & 0xff);
-  row[4] = static_cast<int32_t>(kept >> 24);
+  const int best = best_turn(cur, want, mask, kept);
+  if (kept != cur) unpack_row(kept, row);
   return best;
 }
 
 }  // namespace
 
 int best_orientation(State& st, int s, int x, int y) { return turn_to_best(st, s, x, y); }
+
+void start_packed_cells(State& st) {
+  const Config& c = st.cfg;
+  const Board& b = st.work;
+  st.wpacked = false;
+  // one slot per cell: the cells' distinct slots below are then all slots
+  if (b.npl != c.npuz) return;
+  PieceSet seen = {};
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y) {
+      const int p = b.nboard[x][y];
+      if (p < 1 || p > c.npuz || (seen[p >> 6] >> (p & 63) & 1) != 0) return;
+      seen[p >> 6] |= uint64_t{1} << (p & 63);
+      const int s = b.islot[p];
+      if (s < 1 || s > b.npl || b.ixs[s] != x || b.iys[s] != y) return;
+      for (int k = 1; k <= 4; ++k)
+        if (b.nz[s][k] < 0 || b.nz[s][k] > 0xff) return;
+    }
+  for (int x = 1; x <= c.nx; ++x)
+    for (int y = 1; y <= c.ny; ++y) repack_cell(st, x, y);
+  st.wpacked = true;
+}
+
+bool packed_cell_matches(const State& st, int x, int y) {
+  const Board& b = st.work;
+  bool ok = true;
+  auto check = [&](int xc, int yc) {
+    if (st.wcell[xc][yc] != pack_row(b.nz[b.islot[b.nboard[xc][yc]]])) ok = false;
+  };
+  check(x, y);
+  for_each_neighbour(st.cfg.nx, st.cfg.ny, x, y, [&](int, int xn, int yn) { check(xn, yn); });
+  return ok;
+}
+
+bool packed_cells_match(const State& st) {
+  for (int x = 1; x <= st.cfg.nx; ++x)
+    for (int y = 1; y <= st.cfg.ny; ++y)
+      if (!packed_cell_matches(st, x, y)) return false;
+  return true;
+}
 
 namespace {
 
@@ -152,6 +203,15 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   copy_row(u.row2, b.nz[s1]);
   copy_row(u.row1, b.nz[s2]);
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  if (st.wpacked) {  // the rows changed places, and so do the words
+    const uint32_t w1 = st.wcell[x1][y1];
+    st.wcell[x1][y1] = st.wcell[x2][y2];
+    st.wcell[x2][y2] = w1;
+    const int n1 = turn_to_best(st, s1, x1, y1);
+    const int n2 = turn_to_best(st, s2, x2, y2);
+    // only the second cell reads the second row
+    return adjacent(x1, y1, x2, y2) ? pair_bad_count(st, x1, y1, x2, y2) : n1 + n2;
+  }
   // The count of the first cell stays valid through the turn of the second
   // piece unless a neighbour of the first cell reads the second piece's row
   // (the cells touch, or a piece stands on the board twice).
@@ -169,6 +229,10 @@ int border_swap(State& st, int s1, int s2, MoveUndo& u) {
   int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
   turn_row(u.row1, b.nz[s2], quarter_turns(o1, o2));
   turn_row(u.row2, b.nz[s1], quarter_turns(o2, o1));
+  if (st.wpacked) {
+    st.wcell[x1][y1] = pack_row(b.nz[s1]);
+    st.wcell[x2][y2] = pack_row(b.nz[s2]);
+  }
   return local_bad(st, x1, y1, x2, y2);
 }
 
@@ -190,6 +254,7 @@ void undo_move(State& st, const MoveUndo& u) {
   assert(u.s1 >= 1 && u.s1 <= b.npl);
   if (u.s2 == 0) {  // a rotation changed the row only
     copy_row(u.row1, b.nz[u.s1]);
+    if (st.wpacked) st.wcell[b.ixs[u.s1]][b.iys[u.s1]] = pack_row(u.row1);
     return;
   }
   assert(u.s2 >= 1 && u.s2 <= b.npl);
@@ -202,6 +267,10 @@ void undo_move(State& st, const MoveUndo& u) {
   copy_row(u.row1, b.nz[u.s1]);
   b.nboard[b.ixs[u.s1]][b.iys[u.s1]] = u.p1;
   b.islot[u.p1] = u.i1;
+  if (st.wpacked) {
+    st.wcell[b.ixs[u.s1]][b.iys[u.s1]] = pack_row(u.row1);
+    st.wcell[b.ixs[u.s2]][b.iys[u.s2]] = pack_row(u.row2);
+  }
 }
 
 MoveKind choose_move(State& st, int x, int y) {

@@ -4,6 +4,8 @@
 // only at its cells and their neighbours and allocates nothing.
 #pragma once
 
+#include <cassert>
+
 #include "base/geometry.h"
 #include "base/state.h"
 #include "board/board.h"
@@ -19,8 +21,63 @@ enum MoveKind : int {
   kBorderSwap = 3,
 };
 
+// Packed cell words (TestData::wcell) for the later phases. A phase whose
+// working board is full, with one slot per cell and every piece in the
+// slot its entry names (so each row is read by its own cell only) and
+// figures 0..255, fills them at its start and sets wpacked; the moves and
+// their undo then keep them, and the counts read one word per neighbour
+// instead of board, slot and row. Otherwise the counts read the board as
+// it is.
+void start_packed_cells(State& st);
+// True when every word of the board equals the packed row its cell reads
+// (checked by the tests and, in debug builds, by every count).
+bool packed_cells_match(const State& st);
+// The same for cell (x, y) and its neighbours.
+bool packed_cell_matches(const State& st, int x, int y);
+// Packed words for the duration of a later phase.
+struct PackedCells {
+  State& st;
+  explicit PackedCells(State& s) : st(s) { start_packed_cells(st); }
+  ~PackedCells() { st.wpacked = false; }
+  PackedCells(const PackedCells&) = delete;
+  PackedCells& operator=(const PackedCells&) = delete;
+};
+
+// The word of cell (x, y) anew from the row it reads.
+inline void repack_cell(State& st, int x, int y) {
+  const Board& b = st.work;
+  st.wcell[x][y] = pack_row(b.nz[b.islot[b.nboard[x][y]]]);
+}
+
+// The bytes of the sides of (x, y) that face a cell of the board.
+inline uint32_t inside_mask(const Config& c, int x, int y) {
+  return (y > 1 ? 0xffu : 0u) | (x < c.nx ? 0xff00u : 0u) | (y < c.ny ? 0xff0000u : 0u) |
+         (x > 1 ? 0xff000000u : 0u);
+}
+
+// What the neighbours of (x, y) show towards it, packed like a row: the
+// cell above shows its side 3, the one to the right its side 4, and so on.
+inline uint32_t facing_word(const State& st, int x, int y) {
+  const auto& w = st.wcell;
+  return (w[x][y - 1] >> 16 & 0xffu) | (w[x + 1][y] >> 24) << 8 | (w[x][y + 1] & 0xffu) << 16 |
+         (w[x - 1][y] >> 8 & 0xffu) << 24;
+}
+
+// Bytes of `want` (under `mask`) that differ from those of v.
+inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
+  const uint32_t d = (v ^ want) & mask;
+  const uint32_t nonzero = ((d & 0x7f7f7f7fu) + 0x7f7f7f7fu) | d;
+  return static_cast<int>(((nonzero & 0x80808080u) >> 7) * 0x01010101u >> 24);
+}
+
 // Mismatched sides of cell (x, y) of the working board; 0 when empty.
-inline int bad(const State& st, int x, int y) { return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny); }
+inline int bad(const State& st, int x, int y) {
+  if (st.wpacked) {
+    assert(packed_cell_matches(st, x, y));
+    return mismatched_bytes(st.wcell[x][y], facing_word(st, x, y), inside_mask(st.cfg, x, y));
+  }
+  return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny);
+}
 
 inline bool adjacent(int x1, int y1, int x2, int y2) {
   int dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
