@@ -1,12 +1,19 @@
 #include "report/board_file.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "run/system_platform.h"
 
@@ -85,6 +92,74 @@ TEST(SystemPlatformReplaceFile, ReplacesWholeAndLeavesNoTemporary) {
   }
   EXPECT_EQ(entries, 1);
   EXPECT_FALSE(pf.replace_file((dir / "missing" / "x.txt").string(), "x"));
+  fs::remove_all(dir);
+}
+
+std::string read_whole(const std::string& name) {
+  std::ifstream in(name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A writer killed during a replacement leaves NAME.tmp behind (here one
+// that holds the lock and half a board when it dies); the next writer takes
+// it over: the target is whole and nothing else is left in the directory.
+TEST(SystemPlatformReplaceFile, TakesOverTheLeftoverOfAKilledWriter) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vq_leftover_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string name = (dir / "best.txt").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int fd = ::open((name + ".tmp").c_str(), O_WRONLY | O_CREAT, 0644);
+    ::flock(fd, LOCK_EX);
+    const char half[] = "# velquor board\n4 4\n1/0 2/";
+    if (::write(fd, half, sizeof half - 1) < 0) _exit(1);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(fs::exists(name + ".tmp"));
+  SystemPlatform pf;
+  ASSERT_TRUE(pf.replace_file(name, "whole\n"));
+  EXPECT_EQ(read_whole(name), "whole\n");
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"best.txt"});
+  fs::remove_all(dir);
+}
+
+// Two writers of one file at the same time (each its own platform, as two
+// processes would be) never mix their contents: a reader sees one whole
+// version or the other.
+TEST(SystemPlatformReplaceFile, TwoWritersAtOnceKeepTheFileWhole) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("vq_writers_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string name = (dir / "best.txt").string();
+  const std::string a(200000, 'a'), b(100000, 'b');
+  SystemPlatform first, second;
+  ASSERT_TRUE(first.replace_file(name, a));
+  std::atomic<bool> done{false};
+  std::atomic<int> failures{0};
+  auto writer = [&](SystemPlatform& pf, const std::string& text) {
+    for (int i = 0; i < 50; ++i)
+      if (!pf.replace_file(name, text)) ++failures;
+  };
+  std::thread reader([&] {
+    while (!done) {
+      const std::string now = read_whole(name);
+      if (now != a && now != b) ++failures;
+    }
+  });
+  std::thread w1(writer, std::ref(first), std::cref(a)), w2(writer, std::ref(second), std::cref(b));
+  w1.join();
+  w2.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failures, 0);
+  EXPECT_FALSE(fs::exists(name + ".tmp"));
   fs::remove_all(dir);
 }
 

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <csignal>
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "base/geometry.h"
 #include "cli/run_options.h"
@@ -415,6 +417,45 @@ TEST(RunOptions, QuietRunWritesNoConsoleLines) {
   EXPECT_EQ(quiet.console_reads, 0);
   EXPECT_EQ(plain.console_reads, 1);
   EXPECT_EQ(quiet.listing(), plain.listing());
+}
+
+// The status line is cleared before a console line only when standard
+// output is the terminal that shows it; before an error line always. A run
+// of 10 tests whose console lines come slowly, so that the status line is
+// drawn several times while they come.
+TEST(RunOptions, StatusLineClearedOnlyForLinesOnItsTerminal) {
+  struct Recorder : FakePlatform {
+    std::vector<char> events;  // 'd' status drawn, 'x' status cleared, 'c' console line, 'e' error line
+    bool status_write(std::string_view text) override {
+      events.push_back(text.empty() ? 'x' : 'd');
+      return FakePlatform::status_write(text);
+    }
+    void console_write(std::string_view line) override {
+      events.push_back('c');
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      FakePlatform::console_write(line);
+    }
+  };
+  for (bool console_terminal : {true, false}) {
+    SCOPED_TRACE(console_terminal);
+    Recorder pf;
+    load_puzzle(pf, "long_kicks");  // ends at test 10 (CPU budget 0)
+    pf.status_terminal = true;
+    pf.console_terminal = console_terminal;
+    RunOptions o;
+    o.seed = 5;
+    EXPECT_EQ(solve(pf, o), 0);
+    const std::string ev(pf.events.begin(), pf.events.end());
+    const size_t first = ev.find('d'), last = ev.rfind('d');
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(first, last) << "drawn once only: " << ev;
+    // between the first and the last drawing: a console line right after a
+    // drawing only when the console is not on the status line's terminal
+    const std::string middle = ev.substr(first, last - first);
+    EXPECT_EQ(middle.find("dc") == std::string::npos, console_terminal) << ev;
+    EXPECT_EQ(middle.find("dxc") != std::string::npos, console_terminal) << ev;
+    EXPECT_NE(ev.find('x', last), std::string::npos);  // cleared at the end of the run
+  }
 }
 
 }  // namespace

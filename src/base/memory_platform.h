@@ -64,6 +64,8 @@ class MemoryPlatform : public Platform {
     status.emplace_back(text);
     return status_terminal;
   }
+  bool console_terminal = true;                 // console lines go to the status line's terminal
+  bool console_on_status_terminal() override { return console_terminal; }
 
   // Files that cannot be created or replaced, with the errno value that
   // write_problem() and a failed write give.

@@ -79,6 +79,10 @@ class Platform {
     (void)text;
     return false;
   }
+  // Whether console lines (standard output) appear on the terminal that
+  // shows the status line, so that the line must be cleared before them.
+  // By default they do.
+  virtual bool console_on_status_terminal() { return true; }
   // Whether the file `name` can be created or replaced: 0 when it can (its
   // directory takes a new file and the name is not a directory), otherwise
   // the errno value of the reason (EACCES, EROFS, ENOENT, ...). Leaves

@@ -41,12 +41,14 @@ namespace {
 // The platform as the jobs of a run share it: every call is made under one
 // lock (so that a platform that is not thread-safe, like the one of the
 // tests, can serve several jobs), the status line is cleared before any
-// other line is written to the terminal, and with several jobs an error
+// other line is written to its terminal (a console line only when standard
+// output is that terminal), and with several jobs an error
 // line that another job has already written (a fault of the shared input)
 // is written only once.
 class SharedPlatform {
  public:
-  SharedPlatform(Platform& pf, bool several) : pf_(pf), several_(several) {}
+  SharedPlatform(Platform& pf, bool several)
+      : pf_(pf), several_(several), console_on_terminal_(pf.console_on_status_terminal()) {}
 
   LocalTime local_time() {
     std::lock_guard<std::mutex> l(m_);
@@ -62,7 +64,7 @@ class SharedPlatform {
   }
   void console_write(std::string_view line) {
     std::lock_guard<std::mutex> l(m_);
-    clear_status();
+    if (console_on_terminal_) clear_status();
     pf_.console_write(line);
   }
   // Not under the lock: it waits for the user. The status line is cleared
@@ -109,6 +111,7 @@ class SharedPlatform {
 
   Platform& pf_;
   bool several_;
+  bool console_on_terminal_;  // console lines appear where the status line is
   std::mutex m_;
   bool status_shown_ = false;
   bool status_stopped_ = false;  // after the prompt that waits for the answer

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace vq {
@@ -46,7 +47,21 @@ class FileSink : public LineSink {
 
 }  // namespace
 
-SystemPlatform::SystemPlatform(std::atomic<int>* broken_pipe) : broken_pipe_(broken_pipe) {}
+namespace {
+
+// Standard output and standard error are the same terminal.
+bool one_terminal() {
+  struct stat out {}, err {};
+  return isatty(STDOUT_FILENO) != 0 && isatty(STDERR_FILENO) != 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         fstat(STDERR_FILENO, &err) == 0 && out.st_rdev == err.st_rdev;
+}
+
+}  // namespace
+
+SystemPlatform::SystemPlatform(std::atomic<int>* broken_pipe)
+    : broken_pipe_(broken_pipe), console_on_status_terminal_(one_terminal()) {}
+
+bool SystemPlatform::console_on_status_terminal() { return console_on_status_terminal_; }
 
 SystemPlatform::~SystemPlatform() { std::fflush(stdout); }
 
@@ -157,40 +172,57 @@ std::unique_ptr<LineSink> SystemPlatform::create_file(const std::string& name) {
   return std::make_unique<FileSink>(f);
 }
 
-// Writes a temporary file beside the target (same directory, so the rename
-// stays on one file system), flushes it to disk and renames it over the target.
+// Writes the temporary file NAME.tmp beside the target (same directory, so
+// the rename stays on one file system), flushes it to disk and renames it
+// over the target. The temporary file has one name for every writer, so a
+// leftover of a process killed during a replacement is taken over and
+// replaced by the next writer; an exclusive lock on it (flock, released by
+// the kernel when a writer dies) keeps two writers, in this process or
+// another, from writing it at once.
 bool SystemPlatform::replace_file(const std::string& name, std::string_view contents) {
-  std::string tmp = name + ".tmp." + std::to_string(static_cast<long>(getpid()));
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  const std::string tmp = name + ".tmp";
+  int fd = -1;
+  for (;;) {
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return false;
+    }
+    // Still the file of that name? A writer that held the lock before may
+    // have renamed it (or removed it) meanwhile: then open the name again.
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(tmp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      break;
+    ::close(fd);
+  }
+  // Removes the temporary file while the lock is held, keeping errno.
+  auto fail = [&](int err) {
+    ::unlink(tmp.c_str());
+    ::close(fd);
+    errno = err;
+    return false;
+  };
+  if (::ftruncate(fd, 0) != 0) return fail(errno);
   size_t done = 0;
   while (done < contents.size()) {
     ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      errno = err;
-      return false;
+      return fail(errno);
     }
     done += static_cast<size_t>(n);
   }
-  bool ok = ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && std::rename(tmp.c_str(), name.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    errno = err;
-    return false;
-  }
+  if (::fsync(fd) != 0) return fail(errno);
+  if (std::rename(tmp.c_str(), name.c_str()) != 0) return fail(errno);
+  // Closed after the rename: the lock is held until the name is free again.
+  ::close(fd);
   return true;
 }
 

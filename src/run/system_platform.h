@@ -19,6 +19,7 @@ class SystemPlatform : public Platform {
   double wall_seconds() override;
   double thread_cpu_seconds() override;
   bool status_write(std::string_view text) override;
+  bool console_on_status_terminal() override;
   void console_write(std::string_view line) override;
   void console_read_line() override;
   void error_write(std::string_view line) override;
@@ -32,6 +33,7 @@ class SystemPlatform : public Platform {
 
  private:
   std::atomic<int>* broken_pipe_;
+  bool console_on_status_terminal_;  // standard output and error are one terminal
 };
 
 }  // namespace vq
