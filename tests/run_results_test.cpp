@@ -194,6 +194,22 @@ TEST(RunResults, JobsOwnOutputFaultNamesItsFile) {
   EXPECT_EQ(last_line(pf.console).rfind("velquor: best ", 0), 0u) << pf.console;
 }
 
+// The listing handed to its file at a test's end (a flush; on a full disk
+// the line writes before it may all have gone into the buffer) that fails
+// is named in the same way, with its own file and the reason.
+TEST(RunResults, JobsListingFlushFaultNamesItsFile) {
+  FakePlatform pf;
+  prepare(pf, "kicks_next");
+  pf.fail_flush_of.insert("kerbolta-1.imp");
+  RunOptions o;
+  o.jobs = 2;
+  o.seed = 74461;
+  o.quiet = true;
+  EXPECT_EQ(solve(pf, o), 1);
+  EXPECT_EQ(pf.errors,
+            "[1] velquor: cannot write the listing kerbolta-1.imp in the current directory: No space left on device\n");
+}
+
 // A best-board write that fails during the run ends every job ("Output
 // error - STOP") with exit status 1 and one message.
 TEST(RunResults, BestBoardWriteThatFailsLaterEndsTheRun) {

@@ -9,9 +9,9 @@ namespace {
 
 class StringSink : public LineSink {
  public:
-  StringSink(std::string& target, long fail_after,
+  StringSink(std::string& target, long fail_after, bool fail_flush,
              std::function<void(const std::string&, std::string_view)> hook, std::string name)
-      : target_(target), left_(fail_after), hook_(std::move(hook)), name_(std::move(name)) {}
+      : target_(target), left_(fail_after), fail_flush_(fail_flush), hook_(std::move(hook)), name_(std::move(name)) {}
   bool write(std::string_view line) override {
     if (left_ == 0) {
       errno = ENOSPC;
@@ -26,11 +26,17 @@ class StringSink : public LineSink {
     target_.push_back('\n');
     return true;
   }
+  bool flush() override {
+    if (!fail_flush_) return true;
+    errno = ENOSPC;
+    return false;
+  }
   bool close() override { return true; }
 
  private:
   std::string& target_;
   long left_;
+  bool fail_flush_;
   std::function<void(const std::string&, std::string_view)> hook_;
   std::string name_;
 };
@@ -66,7 +72,7 @@ std::unique_ptr<LineSink> MemoryPlatform::create_file(const std::string& name) {
   target.clear();
   auto own = fail_after_lines_of.find(name);
   return std::make_unique<StringSink>(target, own != fail_after_lines_of.end() ? own->second : fail_after_lines,
-                                      on_file_line, name);
+                                      fail_flush_of.count(name) > 0, on_file_line, name);
 }
 
 bool MemoryPlatform::replace_file(const std::string& name, std::string_view contents) {

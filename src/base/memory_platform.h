@@ -31,6 +31,7 @@ class MemoryPlatform : public Platform {
   bool fail_listing = false;                    // create_file fails
   long fail_after_lines = -1;                   // writes fail after this many lines
   std::map<std::string, long> fail_after_lines_of;  // the same for one file, by name
+  std::set<std::string> fail_flush_of;          // files whose flush fails (ENOSPC), by name
   int replacements_left = -1;                   // replace_file fails after this many (-1: never)
 
   // Where lines go instead of being kept, for long runs (velquor bench

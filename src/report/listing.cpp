@@ -11,7 +11,7 @@ void Out::list(std::string_view line) {
 }
 
 void Out::flush_listing() {
-  if (listing_ && !listing_->flush()) throw ListingError("cannot write to the listing kerbolta.imp");
+  if (listing_ && !listing_->flush()) throw ListingError(file_fault("cannot write the listing", path_, errno));
 }
 
 void Out::close_listing() {
