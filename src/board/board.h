@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -15,11 +16,16 @@ namespace vq {
 // The working class lists are the master lists without the pieces taken off
 // them; the members keep their (ascending) order. A piece is taken off all
 // its classes at once and put back the same way.
+// p is what a cell holds: a piece, or 0 for none (the set-up takes off
+// what the cells of the fixed slots hold, and a cell of a fixed slot can be
+// empty), which changes nothing.
 inline void remove_from_classes(State& st, int p) {
-  if (p >= 1 && p <= kRows) st.wtaken[p >> 6] |= uint64_t{1} << (p & 63);
+  assert(p >= 0 && p <= kRows);
+  if (p != 0) st.wtaken[p >> 6] |= uint64_t{1} << (p & 63);
 }
 inline void restore_to_classes(State& st, int p) {
-  if (p >= 1 && p <= kRows) st.wtaken[p >> 6] &= ~(uint64_t{1} << (p & 63));
+  assert(p >= 0 && p <= kRows);
+  if (p != 0) st.wtaken[p >> 6] &= ~(uint64_t{1} << (p & 63));
 }
 // Every piece back on its class lists.
 inline void reset_classes(State& st) { std::fill_n(st.wtaken, kPieceWords, uint64_t{0}); }

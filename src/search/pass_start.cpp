@@ -1,6 +1,7 @@
 #include "search/pass_start.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "base/geometry.h"
 #include "base/run_control.h"
@@ -126,7 +127,9 @@ void start_level_records(State& st) {
 }
 
 void save_level(State& st, int level) {
-  if (level < 0 || level > kMaxOrder) return;
+  // the phase saves level 0, the cycles the level npr of a placement, which
+  // is at most the last step of the order list
+  assert(level >= 0 && level <= kMaxOrder);
   const Board& b = st.work;
   LevelRecord& record = st.lvsave[level];
   const int known = std::min(b.npl, st.wvalid);
@@ -137,7 +140,8 @@ void save_level(State& st, int level) {
     copy_row(b.nz[s], record.nz[s]);
     const int p = b.nboard[b.ixs[s]][b.iys[s]];
     record.piece[s] = p;
-    if (p >= 1 && p <= kRows) record.islot[p] = b.islot[p];
+    assert(p >= 0 && p <= kRows);  // a piece, or none (a fixed slot's cell can be empty)
+    if (p != 0) record.islot[p] = b.islot[p];
     record.stamp[s] = s <= known ? st.wstamp[s] : 0;
   }
   if (st.wloose) std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
@@ -154,6 +158,7 @@ void save_level(State& st, int level) {
 
 int restore_level(State& st, Out& out, int level) {
   const Config& c = st.cfg;
+  // A jump back by a negative nbi can leave a level above the last record.
   int restored = level > kMaxOrder ? kMaxOrder : level;
   if (restored < 0) restored = 0;
   while (restored > 0 && st.lvsave[restored].test != st.ntest) --restored;
@@ -177,7 +182,8 @@ int restore_level(State& st, Out& out, int level) {
     st.wstamp[s] = record.stamp[s];
     const int p = record.piece[s];
     b.nboard[record.ixs[s]][record.iys[s]] = p;
-    if (p >= 1 && p <= kRows) b.islot[p] = record.islot[p];
+    assert(p >= 0 && p <= kRows);
+    if (p != 0) b.islot[p] = record.islot[p];
   }
   // A piece on the board outside its slot may have been given a new slot
   // since the save: the entries of all pieces come back.
