@@ -3,6 +3,7 @@
 // solution, and the cluster scripts (the GNU parallel recipe with local
 // jobs, the Slurm array script with its variables set by hand).
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -389,6 +390,70 @@ TEST(Process, LateSecondInterruptEndsTheWaitAtOnce) {
   q.close_input();
   EXPECT_EQ(q.wait_exit(), 0);
   EXPECT_TRUE(ends_with_closing(slurp(t.path / "p" / "kerbolta.imp"), "     CONGRATULATION !"));
+}
+
+// A Ctrl-C typed at the terminal is a person's: typed a second time it
+// ends the program at once, even within the second after the first. The
+// program runs on a pseudo-terminal of its own and waits there for the
+// answer after a solution.
+TEST(Process, SecondCtrlCAtTheTerminalEndsTheProgramAtOnce) {
+  TempDir t;
+  put_puzzle(t.path / "p", "direct_solved");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  const std::string dir = (t.path / "p").string();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    const int fd = open(slave.c_str(), O_RDWR);  // the first terminal a session leader opens is its own
+    if (fd < 0) _exit(126);
+    dup2(fd, 0);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    if (fd > 2) close(fd);
+    close(master);
+    execl(VELQUOR_BINARY, VELQUOR_BINARY, "-d", dir.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // What the program writes to its terminal: read for up to `limit` or
+  // until `text` shows.
+  std::string seen;
+  auto read_for = [&](std::chrono::milliseconds limit, const std::string& text) {
+    for (auto t0 = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t0 < limit;) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        char buf[4096];
+        const ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0) return false;
+        seen.append(buf, static_cast<size_t>(n));
+        if (!text.empty() && seen.find(text) != std::string::npos) return true;
+      }
+    }
+    return false;
+  };
+  auto exit_of = [&](std::chrono::milliseconds limit, int& status) {
+    for (auto t0 = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t0 < limit;) {
+      read_for(10ms, "");  // keeps the terminal drained
+      if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(read_for(20s, "type 1 to continue")) << seen;
+  int status = 0;
+  ASSERT_EQ(write(master, "\x03", 1), 1);
+  EXPECT_FALSE(exit_of(300ms, status)) << "a first Ctrl-C during the wait is only noted";
+  ASSERT_EQ(write(master, "\x03", 1), 1);
+  const bool ended = exit_of(5s, status);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(master);
+  ASSERT_TRUE(ended) << seen;
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
 }
 
 // A 12 x 12 puzzle from `velquor generate`, far too hard for the exact
