@@ -207,7 +207,7 @@ const Generated& many() {
 }
 
 TEST(ExactSearch, FindsCheckedSolutionsOfGeneratedPuzzlesInEveryOrder) {
-  for (Order order : {Order::kAuto, Order::kRows, Order::kSpiral, Order::kBorderFirst})
+  for (Order order : {Order::kAuto, Order::kRows, Order::kSpiral, Order::kBorderFirst, Order::kColumns, Order::kSpiralBack})
     for (auto [nx, ny, seed] : {std::array<int, 3>{4, 4, 1}, {6, 5, 2}, {3, 7, 3}, {6, 6, 4}, {2, 2, 5}, {2, 6, 6}}) {
       Generated g = generate(nx, ny, 3, 8, static_cast<uint32_t>(seed));
       Options o;
@@ -303,6 +303,46 @@ TEST(ExactSearch, ThreadsReportTheSolutionsOfOneThread) {
   }
 }
 
+TEST(ExactSearch, ThreadsRaceRowsAndSpiralUnlessOrdered) {
+  // The default order with threads: rows and spiral side by side, a valid
+  // solution from whichever answers first; --ordered: the spiral order's
+  // first solution, as one thread finds it; an unsolvable puzzle is proven
+  // so by either.
+  Generated g = generate(7, 7, 2, 4, 11);
+  Options spiral;
+  spiral.order = Order::kSpiral;
+  Result one = search(g.pz, spiral);
+  ASSERT_EQ(one.recorded.size(), 1u);
+  for (int jobs : {2, 5}) {
+    Options o;
+    o.jobs = jobs;
+    Search s(g.pz, o);
+    Result r = s.run();
+    EXPECT_EQ(r.outcome, Outcome::kDone);
+    ASSERT_EQ(r.recorded.size(), 1u);
+    EXPECT_TRUE(is_solution(g.pz, r.recorded[0]));
+    EXPECT_TRUE(s.order_used() == Order::kRows || s.order_used() == Order::kSpiral);
+    o.ordered = true;
+    Result ordered = search(g.pz, o);
+    ASSERT_EQ(ordered.recorded.size(), 1u);
+    for (size_t c = 0; c < one.recorded[0].size(); ++c) EXPECT_EQ(ordered.recorded[0][c].piece, one.recorded[0][c].piece);
+  }
+  Generated u = generate(5, 5, 3, 4, 3);
+  auto& side = u.pz.sides.back();
+  *std::find_if(side.begin(), side.end(), [](int v) { return v != 0; }) = 29;
+  Options o;
+  o.jobs = 3;
+  Result r = search(u.pz, o);
+  EXPECT_EQ(r.outcome, Outcome::kDone);
+  EXPECT_TRUE(r.recorded.empty());
+  // Stopped by the caller: both searches end.
+  Generated big = generate(12, 12, 3, 9, 1);
+  auto& bs = big.pz.sides.back();
+  *std::find_if(bs.begin(), bs.end(), [](int v) { return v != 0; }) = 29;
+  Result st = Search(big.pz, o).run([](const Progress&) { return false; });
+  EXPECT_EQ(st.outcome, Outcome::kStopped);
+}
+
 TEST(ExactSearch, HintsAreHonoured) {
   Generated g = many();
   // Two pieces fixed where the generated board has them.
@@ -367,16 +407,19 @@ TEST(ExactSearch, ProvesAChangedPuzzleUnsolvable) {
 }
 
 TEST(ExactSearch, CellOrdersVisitEveryCellOnce) {
-  for (Order o : {Order::kRows, Order::kSpiral, Order::kBorderFirst})
+  for (Order o : {Order::kRows, Order::kSpiral, Order::kBorderFirst, Order::kColumns, Order::kSpiralBack})
     for (auto [nx, ny] : {std::pair{2, 2}, {5, 5}, {3, 8}, {16, 16}, {7, 2}}) {
       std::vector<int> c = cell_order(nx, ny, o);
       std::sort(c.begin(), c.end());
       ASSERT_EQ(c.size(), static_cast<size_t>(nx * ny));
       for (int i = 0; i < nx * ny; ++i) EXPECT_EQ(c[static_cast<size_t>(i)], i);
     }
-  // The spiral's second ring starts at (2, 2).
+  // The spiral's second ring starts at (2, 2); the swapped orders go down
+  // first, on a board that is not square too.
   std::vector<int> s = cell_order(4, 4, Order::kSpiral);
   EXPECT_EQ(s[12], 5);
+  EXPECT_EQ(cell_order(3, 2, Order::kColumns), (std::vector<int>{0, 3, 1, 4, 2, 5}));
+  EXPECT_EQ(cell_order(3, 3, Order::kSpiralBack), (std::vector<int>{0, 3, 6, 7, 8, 5, 2, 1, 4}));
 }
 
 // ---------------------------------------------------------------------------

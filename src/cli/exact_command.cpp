@@ -45,10 +45,13 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                   "Directory of the input files; exact.imp and the default board file are written there too")
       ->type_name("DIR");
   sub->add_option("--order", s->order,
-                  "Cell order: rows (row by row), spiral (rings from the outside in), border-first (the outer ring, "
-                  "then the inner cells row by row), or auto (the default: on one thread looking for solutions, rows "
-                  "and spiral take turns of a million nodes until one answers; otherwise spiral)")
-      ->check(CLI::IsMember({"auto", "rows", "spiral", "border-first"}))
+                  "Cell order: rows (row by row), columns (column by column), spiral (rings from the outside in, "
+                  "clockwise), spiral-anticlockwise, border-first (the outer ring, then the inner cells row by row), "
+                  "or auto (the default: looking for solutions, several orders side by side until one answers: on "
+                  "one thread rows, columns and both spirals taking turns, with -j rows and spiral each on its share "
+                  "of the threads, the first solution found; with --all, --part or --ordered: spiral; with --breaks: "
+                  "rows)")
+      ->check(CLI::IsMember({"auto", "rows", "spiral", "border-first", "columns", "spiral-anticlockwise"}))
       ->type_name("ORDER");
   sub->add_flag("--all", s->run.search.all,
                 "Count every solution instead of stopping at the first one; every solution found is written to "
@@ -97,6 +100,10 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                 "reported are the first in the order of a one-thread search, the same for every number of threads");
   sub->add_flag("--no-symmetry", [s](int64_t) { s->run.search.symmetry = false; },
                 "Do not keep a corner piece to some corners: turned copies of a solution are found and counted too");
+  sub->add_flag("--ordered", s->run.search.ordered,
+                "With several threads and --order auto: search the spiral order alone and report its first "
+                "solution in tree order, the same for every number of threads (instead of rows and spiral side by "
+                "side, the first solution found)");
   auto* breaks = sub->add_option("--breaks", s->run.breaks.breaks,
                                  "Search with breaks: the best complete board with at most K mismatched shared sides "
                                  "(each only from the depth the schedule gives), instead of a solution; border sides "
@@ -138,6 +145,8 @@ exact::RunOptions finish(const Settings& s) {
   if (s.order == "rows") r.search.order = exact::Order::kRows;
   else if (s.order == "spiral") r.search.order = exact::Order::kSpiral;
   else if (s.order == "border-first") r.search.order = exact::Order::kBorderFirst;
+  else if (s.order == "columns") r.search.order = exact::Order::kColumns;
+  else if (s.order == "spiral-anticlockwise") r.search.order = exact::Order::kSpiralBack;
   else r.search.order = exact::Order::kAuto;
   if (!s.part.empty()) std::sscanf(s.part.c_str(), "%d/%d", &r.search.part, &r.search.parts);
   if (r.search.jobs == 0) r.search.jobs = available_cores();

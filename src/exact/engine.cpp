@@ -53,6 +53,13 @@ constexpr uint64_t kCheckMask = 4095;  // workers look at the shared state every
 }  // namespace
 
 std::vector<int> cell_order(int nx, int ny, Order order) {
+  if (order == Order::kColumns || order == Order::kSpiralBack) {
+    // The rows or spiral order of the board with columns and rows swapped.
+    std::vector<int> out;
+    for (int c : cell_order(ny, nx, order == Order::kColumns ? Order::kRows : Order::kSpiral))
+      out.push_back((c % ny) * nx + c / ny);
+    return out;
+  }
   std::vector<int> out;
   out.reserve(static_cast<size_t>(nx * ny));
   auto at = [&](int x, int y) { out.push_back((y - 1) * nx + (x - 1)); };
@@ -592,47 +599,137 @@ Result Search::Impl::result_of(uint64_t nodes, uint64_t sols) {
 
 namespace {
 
-// Two searches of the same puzzle in different cell orders on the calling
-// thread, taking turns of a fixed number of nodes, until one of them finds
-// its solutions or searches its whole tree. Costs at most twice the nodes
-// of the better order; the orders fail on different puzzles.
-Result run_pair(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int tick_ms, int& winner) {
-  constexpr uint64_t kSlice = uint64_t{1} << 20;
-  for (Search::Impl* s : {&a, &b}) {
+// Searches of the same puzzle in different cell orders on the calling
+// thread, taking turns, until one of them finds its solutions or searches
+// its whole tree. A turn is 2^14 nodes in the first round and half as long
+// again in each further one (a spiral order's turn half as long as a row
+// or column order's: measured on the 7 x 7 to 9 x 9 benchmark puzzles), so
+// a puzzle that one order answers at once costs little, and the total is a
+// small multiple of the better order's nodes. The turns are counted in
+// nodes: the answer is the same on every run.
+Result run_turns(const std::vector<Search::Impl*>& impls, const Monitor& monitor, int tick_ms, int& winner) {
+  std::vector<std::unique_ptr<Search::Impl::Worker>> ws;
+  for (Search::Impl* s : impls) {
     s->stop_at_limit = true;
     s->keep = s->opt.limit > 0 ? static_cast<size_t>(s->opt.limit) : 1;
     s->deepest.store(static_cast<int>(s->pz.hints.size()));
     s->deepest_board = s->hint_board;
+    ws.push_back(std::make_unique<Search::Impl::Worker>(*s));
+    ws.back()->replay(Item{});
   }
-  Search::Impl::Worker wa(a), wb(b);
-  wa.replay(Item{});
-  wb.replay(Item{});
-  Search::Impl* impls[2] = {&a, &b};
-  Search::Impl::Worker* ws[2] = {&wa, &wb};
   auto last_tick = std::chrono::steady_clock::now();
   Outcome outcome = Outcome::kDone;
   winner = -1;
-  while (winner < 0) {
-    for (int i = 0; i < 2 && winner < 0; ++i) {
-      bool done = ws[i]->search(ws[i]->nodes + kSlice);
-      if (done || impls[i]->decided()) winner = i;
-    }
+  auto total = [&] {
+    uint64_t n = 0;
+    for (const auto& w : ws) n += w->nodes;
+    return n;
+  };
+  auto flagged = [&] {
+    for (Search::Impl* s : impls)
+      if (s->flagged.load()) return true;
+    return false;
+  };
+  // The caller's monitor, about every tick_ms: false stops the search.
+  auto looked = [&] {
     auto now = std::chrono::steady_clock::now();
-    if (winner < 0 && monitor && now - last_tick >= std::chrono::milliseconds(tick_ms)) {
-      last_tick = now;
-      Progress p;
-      p.nodes = wa.nodes + wb.nodes;
-      p.deepest = std::max(a.deepest.load(), b.deepest.load());
-      p.deepest_version = a.deepest_version.load() + b.deepest_version.load();
-      if (!monitor(p)) {
-        outcome = Outcome::kStopped;
-        winner = a.deepest.load() >= b.deepest.load() ? 0 : 1;
+    if (!monitor || now - last_tick < std::chrono::milliseconds(tick_ms)) return true;
+    last_tick = now;
+    Progress p;
+    p.nodes = total();
+    for (Search::Impl* s : impls) {
+      p.deepest = std::max(p.deepest, s->deepest.load());
+      p.deepest_version += s->deepest_version.load();
+    }
+    return monitor(p);
+  };
+  constexpr uint64_t kSlice = uint64_t{1} << 20;  // a long turn is cut into slices for the monitor
+  double turn = double{1 << 14};
+  while (winner < 0 && outcome == Outcome::kDone) {
+    for (size_t i = 0; i < impls.size() && winner < 0 && outcome == Outcome::kDone; ++i) {
+      const bool spiral = impls[i]->opt.order == Order::kSpiral || impls[i]->opt.order == Order::kSpiralBack;
+      const uint64_t end = ws[i]->nodes + static_cast<uint64_t>(spiral ? turn / 2 : turn);
+      for (;;) {
+        bool done = ws[i]->search(std::min(end, ws[i]->nodes + kSlice));
+        if (flagged() || !looked()) {
+          outcome = Outcome::kStopped;
+          break;
+        }
+        if (done || impls[i]->decided()) {
+          winner = static_cast<int>(i);
+          break;
+        }
+        if (ws[i]->nodes >= end) break;
       }
     }
+    turn *= 1.5;
   }
-  if (a.flagged.load() || b.flagged.load()) outcome = Outcome::kStopped;
-  Result r = impls[winner]->result_of(wa.nodes + wb.nodes, ws[winner]->solutions);
+  if (outcome == Outcome::kStopped) {  // the deepest board of them all
+    winner = 0;
+    for (size_t i = 1; i < impls.size(); ++i)
+      if (impls[i]->deepest.load() > impls[static_cast<size_t>(winner)]->deepest.load()) winner = static_cast<int>(i);
+  }
+  Result r = impls[static_cast<size_t>(winner)]->result_of(total(), ws[static_cast<size_t>(winner)]->solutions);
   r.outcome = outcome;
+  return r;
+}
+
+// Two searches of the same puzzle in different cell orders, each on its own
+// threads at the same time: the first to find its solutions or to search
+// its whole tree answers, and the other one is stopped at its next look at
+// the monitor. The progress the caller sees adds up both.
+Result run_race(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int tick_ms, int& winner) {
+  std::atomic<int> first{-1};          // the search that answered
+  std::atomic<bool> stopped{false};    // the caller's monitor stopped the search
+  std::atomic<uint64_t> b_nodes{0};
+  std::atomic<int> b_deepest{0};
+  std::atomic<uint64_t> b_version{0};
+  Result rb;
+  std::thread tb([&] {
+    rb = b.run(
+        [&](const Progress& p) {
+          b_nodes.store(p.nodes);
+          b_deepest.store(p.deepest);
+          b_version.store(p.deepest_version);
+          return first.load() < 0 && !stopped.load();
+        },
+        tick_ms);
+    if (rb.outcome == Outcome::kDone) {
+      int none = -1;
+      first.compare_exchange_strong(none, 1);
+    }
+  });
+  Result ra = a.run(
+      [&](const Progress& p) {
+        if (first.load() >= 0) return false;
+        Progress both = p;
+        both.nodes += b_nodes.load();
+        both.deepest = std::max(p.deepest, b_deepest.load());
+        both.deepest_version += b_version.load();
+        if (monitor && !monitor(both)) {
+          stopped.store(true);
+          return false;
+        }
+        return true;
+      },
+      tick_ms);
+  if (ra.outcome == Outcome::kDone) {
+    int none = -1;
+    first.compare_exchange_strong(none, 0);
+  }
+  tb.join();
+  const uint64_t nodes = ra.nodes + rb.nodes;
+  winner = first.load();
+  Result r;
+  if (winner < 0) {  // stopped by the caller: the deeper of the two
+    winner = b.deepest.load() > a.deepest.load() ? 1 : 0;
+    r = std::move(winner == 0 ? ra : rb);
+    r.outcome = Outcome::kStopped;
+  } else {
+    r = std::move(winner == 0 ? ra : rb);
+    r.outcome = Outcome::kDone;
+  }
+  r.nodes = nodes;
   return r;
 }
 
@@ -641,44 +738,68 @@ Result run_pair(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int ti
 // ---------------------------------------------------------------------------
 
 Search::Search(const Puzzle& pz, const Options& opt) {
+  auto add = [&](const Options& o) {
+    all_.push_back(std::make_unique<Impl>(pz, o));
+    all_.back()->build();
+  };
   Options o = opt;
   if (o.order == Order::kAuto) {
-    // One thread looking for solutions: rows and spiral take turns.
-    // Otherwise (threads, parts, counting all) the spiral alone, the order
-    // that did best on the hard benchmark puzzles.
+    // Looking for solutions, several orders search side by side: on one
+    // thread rows, columns, spiral and anticlockwise spiral taking turns;
+    // with threads rows and spiral each on its share of them (rows the
+    // larger one), each stopping at the first solution(s) any of its
+    // threads finds. With parts, counting all or --ordered, the spiral
+    // alone, the order that did best on the hard benchmark puzzles.
     o.order = Order::kSpiral;
-    if (opt.jobs == 1 && opt.parts == 1 && !opt.all) {
+    if (opt.parts == 1 && !opt.all && (opt.jobs == 1 || !opt.ordered)) {
       Options r = opt;
       r.order = Order::kRows;
-      impl_ = std::make_unique<Impl>(pz, r);
-      impl_->build();
-      second_ = std::make_unique<Impl>(pz, o);
-      second_->build();
+      if (opt.jobs > 1) {
+        race_ = true;
+        r.jobs = (opt.jobs + 1) / 2;
+        o.jobs = opt.jobs / 2;
+        r.any = o.any = true;
+        add(r);
+        add(o);
+        return;
+      }
+      Options c = opt, t = opt;
+      c.order = Order::kColumns;
+      t.order = Order::kSpiralBack;
+      add(r);
+      add(c);
+      add(o);
+      add(t);
       return;
     }
   }
-  impl_ = std::make_unique<Impl>(pz, o);
-  impl_->build();
+  add(o);
 }
 Search::~Search() = default;
-const std::string& Search::hint_conflict() const { return impl_->conflict; }
+const std::string& Search::hint_conflict() const { return all_.front()->conflict; }
 Result Search::run(const Monitor& monitor, int tick_ms) {
-  if (!second_ || !impl_->conflict.empty() || impl_->levels.empty()) return impl_->run(monitor, tick_ms);
+  Impl& first = *all_.front();
+  if (all_.size() == 1 || !first.conflict.empty() || first.levels.empty()) return first.run(monitor, tick_ms);
   int winner = 0;
-  Result r = run_pair(*impl_, *second_, monitor, tick_ms, winner);
+  Result r;
+  if (race_) {
+    r = run_race(first, *all_[1], monitor, tick_ms, winner);
+  } else {
+    std::vector<Impl*> impls;
+    for (const auto& s : all_) impls.push_back(s.get());
+    r = run_turns(impls, monitor, tick_ms, winner);
+  }
   winner_ = winner;
   return r;
 }
 Cells Search::deepest_board() const {
-  const Impl* s = impl_.get();
-  if (second_ && second_->deepest.load() > impl_->deepest.load()) s = second_.get();
+  const Impl* s = all_.front().get();
+  for (const auto& t : all_)
+    if (t->deepest.load() > s->deepest.load()) s = t.get();
   std::lock_guard<std::mutex> g(s->best_mu);
   return s->deepest_board;
 }
-const std::vector<int>& Search::cell_order() const { return impl_->order; }
-Order Search::order_used() const {
-  if (second_ && winner_ == 1) return second_->opt.order;
-  return impl_->opt.order;
-}
+const std::vector<int>& Search::cell_order() const { return all_.front()->order; }
+Order Search::order_used() const { return all_[static_cast<size_t>(std::max(0, winner_))]->opt.order; }
 
 }  // namespace vq::exact

@@ -5,9 +5,10 @@
 // queue; an idle worker makes a busy one hand over its shallowest untried
 // alternatives, so that all threads stay busy to the end.
 //
-// Every answer is independent of the number of threads: solution counts
-// and node counts of a whole search (--all) are exact, and the solutions
-// reported are the first ones in the tree order of a one-thread search.
+// Solution counts and node counts of a whole search (--all) are exact for
+// every number of threads; with a fixed order the solutions reported are
+// the first ones in the tree order of a one-thread search (kAuto with
+// threads races two orders instead, see Order).
 #pragma once
 
 #include <array>
@@ -42,10 +43,16 @@ struct Puzzle {
 // quarter turns clockwise: `shown` of base/board_sides.h, as every other
 // 0-based count of the program.
 
-// kAuto: on one thread looking for solutions, the rows and the spiral order
-// take turns (a million nodes each) until one of them answers; otherwise the
-// spiral order.
-enum class Order { kAuto, kRows, kSpiral, kBorderFirst };
+// kAuto: looking for solutions (no `all`, no parts), several orders search
+// side by side until one of them answers: on one thread rows, columns,
+// spiral and anticlockwise spiral taking turns (growing from 2^14 nodes);
+// with threads rows and spiral each on its share of them at once, stopping
+// at the first solution(s) any of its threads finds (unless `ordered`).
+// Otherwise the spiral order.
+// kColumns: column by column; kSpiralBack: rings from the outside in, each
+// anticlockwise from its top-left cell (the rows and spiral orders with
+// columns and rows swapped).
+enum class Order { kAuto, kRows, kSpiral, kBorderFirst, kColumns, kSpiralBack };
 
 struct Placement {
   int piece = -1;  // -1: empty
@@ -66,6 +73,10 @@ struct Options {
   // they are, instead of reporting the first ones in tree order (which can
   // mean finishing the subtrees before them).
   bool any = false;
+  // kAuto with threads: the spiral order alone, reporting the first
+  // solutions in its tree order (the same for every number of threads),
+  // instead of rows and spiral side by side.
+  bool ordered = false;
   // Counting all (`all` without a limit): called with every solution found,
   // on the thread that found it, in the order found (with several threads
   // their finds interleave); it must be safe to call from several threads.
@@ -134,8 +145,9 @@ class Search {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
-  std::unique_ptr<Impl> second_;  // kAuto on one thread: the spiral search beside the rows one
+  // The search, or with kAuto the searches in several orders side by side.
+  std::vector<std::unique_ptr<Impl>> all_;
+  bool race_ = false;  // two of them on threads of their own at the same time (else taking turns on one)
   int winner_ = -1;
 };
 

@@ -24,6 +24,8 @@ const char* order_name(Order o) {
     case Order::kRows: return "rows";
     case Order::kSpiral: return "spiral";
     case Order::kBorderFirst: return "border-first";
+    case Order::kColumns: return "columns";
+    case Order::kSpiralBack: return "spiral-anticlockwise";
   }
   return "rows";
 }
