@@ -326,6 +326,9 @@ struct TestData {
   // of the row it reads); the cells around the board stay 0. See
   // phases/moves.h.
   uint32_t wcell[kMaxSide + 2][kMaxSide + 2];
+  // Bytes of the sides that face a cell of the board, by column (sides 2
+  // and 4; sides 1 and 3 all set) and by row (sides 1 and 3).
+  uint32_t wcolmask[kMaxSide + 2], wrowmask[kMaxSide + 2];
 };
 
 struct State : Puzzle, RunData, TestData {};

@@ -79,7 +79,7 @@ inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 
   if (st.wpacked) {  // every cell reads its own slot's row, and no other cell does
     assert(b.nz[b.islot[b.nboard[x][y]]] == row && packed_cell_matches(st, x, y));
     const uint32_t cur = st.wcell[x][y];
-    const uint32_t mask = inside_mask(st.cfg, x, y);
+    const uint32_t mask = inside_mask(st, x, y);
     uint32_t kept = cur;
     const int best = best_turn(cur, facing_word(st, x, y) & mask, mask, kept);
     if (kept != cur) {
@@ -153,6 +153,8 @@ void start_packed_cells(State& st) {
     }
   for (int x = 1; x <= c.nx; ++x)
     for (int y = 1; y <= c.ny; ++y) repack_cell(st, x, y);
+  for (int x = 1; x <= c.nx; ++x) st.wcolmask[x] = 0x00ff00ffu | (x < c.nx ? 0xff00u : 0u) | (x > 1 ? 0xff000000u : 0u);
+  for (int y = 1; y <= c.ny; ++y) st.wrowmask[y] = 0xff00ff00u | (y > 1 ? 0xffu : 0u) | (y < c.ny ? 0xff0000u : 0u);
   st.wpacked = true;
 }
 

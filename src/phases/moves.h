@@ -49,11 +49,10 @@ inline void repack_cell(State& st, int x, int y) {
   st.wcell[x][y] = pack_row(b.nz[b.islot[b.nboard[x][y]]]);
 }
 
-// The bytes of the sides of (x, y) that face a cell of the board.
-inline uint32_t inside_mask(const Config& c, int x, int y) {
-  return (y > 1 ? 0xffu : 0u) | (x < c.nx ? 0xff00u : 0u) | (y < c.ny ? 0xff0000u : 0u) |
-         (x > 1 ? 0xff000000u : 0u);
-}
+// The bytes of the sides of (x, y) that face a cell of the board: those of
+// its column (sides 2 and 4) and those of its row (sides 1 and 3), from the
+// tables start_packed_cells fills.
+inline uint32_t inside_mask(const State& st, int x, int y) { return st.wcolmask[x] & st.wrowmask[y]; }
 
 // What the neighbours of (x, y) show towards it, packed like a row: the
 // cell above shows its side 3, the one to the right its side 4, and so on.
@@ -74,7 +73,7 @@ inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
 inline int bad(const State& st, int x, int y) {
   if (st.wpacked) {
     assert(packed_cell_matches(st, x, y));
-    return mismatched_bytes(st.wcell[x][y], facing_word(st, x, y), inside_mask(st.cfg, x, y));
+    return mismatched_bytes(st.wcell[x][y], facing_word(st, x, y), inside_mask(st, x, y));
   }
   return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny);
 }
