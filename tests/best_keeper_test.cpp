@@ -1,14 +1,21 @@
 // The best-board file kept across runs: the fingerprint of a puzzle, a
 // better board of an earlier run kept, a file of another puzzle refused or,
-// with force, replaced, and write failures reported once.
+// with force, replaced, a file that cannot be read refused, and write
+// failures reported once.
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "report/best_keeper.h"
+#include "run/system_platform.h"
 #include "support/fake_platform.h"
 
 namespace vq {
@@ -151,6 +158,69 @@ TEST(BestKeeper, FileOfAnotherPuzzleIsRefusedUnlessForced) {
     EXPECT_EQ(forced.note(), c.reason + "; replaced by the first board of this run (--force-best)");
     EXPECT_EQ(forced.offer(kNoSide, 0), BestKeeper::Offer::kWritten);
   }
+}
+
+// A file that exists but cannot be read may hold a better board: it is
+// refused with the system's reason, also with force, and left alone.
+TEST(BestKeeper, FileThatCannotBeReadIsRefusedAlsoWhenForced) {
+  for (const int err : {EACCES, EIO}) {
+    for (const bool force : {false, true}) {
+      FakePlatform pf;
+      pf.unreadable["runs/best.txt"] = err;
+      BestKeeper k(pf, "runs/best.txt", force);
+      EXPECT_EQ(k.open(two_by_two()), "cannot read the best board best.txt in runs: " +
+                                          std::string(err == EACCES ? "Permission denied" : "Input/output error"));
+      EXPECT_TRUE(pf.written.empty());
+    }
+  }
+}
+
+// The same on the real file system, with entries that exist but cannot be
+// read also by root: a symbolic link that loops, a named pipe (not waited
+// on), a directory (refused as unwritable); and, for other users, a file
+// without read permission. None of them is touched.
+TEST(BestKeeper, UnreadableEntriesOfTheFileSystemAreRefusedAndKept) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vq_unreadable_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string d = dir.string();
+  fs::create_symlink("loop", dir / "loop");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+  fs::create_directory(dir / "sub");
+  const std::string kept = file_of(kSolved, "");
+  std::ofstream(dir / "locked") << kept;
+  fs::permissions(dir / "locked", fs::perms::none);
+  struct Case {
+    std::string name, error;
+    bool as_root;  // refused also when the test runs as root
+  };
+  const Case cases[] = {
+      {"loop", "cannot read the best board loop in " + d + ": Too many levels of symbolic links", true},
+      {"pipe", "cannot read the best board pipe in " + d + ": Invalid argument", true},
+      {"sub", "cannot write the best board sub in " + d + ": Is a directory", true},
+      {"locked", "cannot read the best board locked in " + d + ": Permission denied", false},
+  };
+  for (const Case& c : cases) {
+    if (!c.as_root && geteuid() == 0) continue;
+    for (const bool force : {false, true}) {
+      SystemPlatform pf;
+      BestKeeper k(pf, (dir / c.name).string(), force);
+      EXPECT_EQ(k.open(two_by_two()), c.error);
+    }
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "loop"));
+  EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+  EXPECT_TRUE(fs::is_directory(dir / "sub"));
+  fs::permissions(dir / "locked", fs::perms::owner_read);
+  std::ifstream in(dir / "locked");
+  std::stringstream held;
+  held << in.rdbuf();
+  EXPECT_EQ(held.str(), kept);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left.size(), 4u);  // no temporary file left behind
+  fs::remove_all(dir);
 }
 
 TEST(BestKeeper, WriteFaultsAreReportedAtTheStartAndOnceLater) {

@@ -621,6 +621,22 @@ TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
   }
 }
 
+// A --best file that exists but cannot be read is refused, --force-best or
+// not: it may hold a better board.
+TEST(ExactCommand, BestFileThatCannotBeReadIsRefused) {
+  for (const bool force : {false, true}) {
+    FakePlatform pf;
+    load(pf, "clue3");
+    pf.unreadable["deep.txt"] = EACCES;
+    std::vector<std::string> args = {"--best", "deep.txt"};
+    if (force) args.push_back("--force-best");
+    EXPECT_EQ(cli::exact_main(pf, args), 1);
+    EXPECT_EQ(pf.errors, "velquor exact: cannot read the best board deep.txt in the current directory: Permission denied\n");
+    EXPECT_TRUE(pf.written.empty());
+    EXPECT_EQ(pf.console, "");
+  }
+}
+
 TEST(ExactCommand, UsageErrorsGiveOneLineAndWhereToReadMore) {
   const std::vector<std::vector<std::string>> cases = {
       {"--order", "diagonal"}, {"--part", "3/2"}, {"--part", "1-2"}, {"--jobs", "-1"},

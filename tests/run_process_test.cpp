@@ -560,9 +560,10 @@ TEST(Process, ClosedStandardDescriptorsKeepOutOfTheListing) {
   }
 }
 
-// An output that cannot be written is refused before the search, on the
-// real file system: one line naming it and the system's reason, exit 1,
-// and the listing of an earlier run left as it was.
+// An output that cannot be written, or a --best file that exists but
+// cannot be read (a link that loops: unreadable also for root), is refused
+// before the search, on the real file system: one line naming it and the
+// system's reason, exit 1, and the listing of an earlier run left as it was.
 TEST(Process, UnwritableOutputIsRefusedBeforeTheSearch) {
   TempDir t;
   const fs::path dir = t.path / "p";
@@ -570,19 +571,21 @@ TEST(Process, UnwritableOutputIsRefusedBeforeTheSearch) {
   std::ofstream(dir / "kerbolta.imp") << "an earlier listing\n";
   std::ofstream(t.path / "plain") << "a file, not a directory\n";
   fs::create_directories(t.path / "adir");
+  fs::create_symlink("loop", t.path / "loop");
   const struct {
-    std::string best, reason;
+    std::string best, what, reason;
   } cases[] = {
-      {(t.path / "plain" / "best.txt").string(), "Not a directory"},
-      {(t.path / "missing" / "best.txt").string(), "No such file or directory"},
-      {(t.path / "adir").string(), "Is a directory"},
+      {(t.path / "plain" / "best.txt").string(), "write", "Not a directory"},
+      {(t.path / "missing" / "best.txt").string(), "write", "No such file or directory"},
+      {(t.path / "adir").string(), "write", "Is a directory"},
+      {(t.path / "loop").string(), "read", "Too many levels of symbolic links"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.best);
-    Program p({"-d", dir.string(), "--best", c.best, "--time-limit", "20"}, t.path, Launch{});
+    Program p({"-d", dir.string(), "--best", c.best, "--force-best", "--time-limit", "20"}, t.path, Launch{});
     EXPECT_EQ(p.wait_exit(), 1);
     const std::string err = p.err();
-    EXPECT_EQ(err.rfind("velquor: cannot write the best board ", 0), 0u) << err;
+    EXPECT_EQ(err.rfind("velquor: cannot " + c.what + " the best board ", 0), 0u) << err;
     EXPECT_NE(err.find(": " + c.reason + "\n"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(slurp(dir / "kerbolta.imp"), "an earlier listing\n");

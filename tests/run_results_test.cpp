@@ -141,6 +141,24 @@ TEST(RunResults, OutputsAreCheckedBeforeTheSearch) {
   }
 }
 
+// A --best file that exists but cannot be read may hold a better board:
+// refused before the search, --force-best or not.
+TEST(RunResults, BestFileThatCannotBeReadIsRefused) {
+  for (const bool force : {false, true}) {
+    FakePlatform pf;
+    prepare(pf, "kicks_next");
+    pf.unreadable["runs/best.txt"] = EIO;
+    RunOptions o;
+    o.jobs = 2;
+    o.best = "runs/best.txt";
+    o.force_best = force;
+    EXPECT_EQ(solve(pf, o), 1);
+    EXPECT_EQ(pf.errors, "velquor: cannot read the best board best.txt in runs: Input/output error\n");
+    EXPECT_TRUE(pf.written.empty());
+    EXPECT_EQ(pf.console, "");
+  }
+}
+
 TEST(RunResults, ListingsOfAnEarlierRunAreNamed) {
   struct Case {
     int jobs;

@@ -63,6 +63,19 @@ void MemoryPlatform::error_write(std::string_view line) {
   errors.push_back('\n');
 }
 
+std::optional<std::string> MemoryPlatform::read_file(const std::string& name) {
+  if (auto bad = unreadable.find(name); bad != unreadable.end()) {
+    errno = bad->second;
+    return std::nullopt;
+  }
+  auto it = files.find(name);
+  if (it == files.end()) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  return it->second;
+}
+
 std::unique_ptr<LineSink> MemoryPlatform::create_file(const std::string& name) {
   if (fail_listing || unwritable.count(name) > 0) {
     errno = fail_listing ? EACCES : unwritable[name];

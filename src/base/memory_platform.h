@@ -51,11 +51,10 @@ class MemoryPlatform : public Platform {
   void console_write(std::string_view line) override;
   void console_read_line() override { ++console_reads; }
   void error_write(std::string_view line) override;
-  std::optional<std::string> read_file(const std::string& name) override {
-    auto it = files.find(name);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
+  // Files that exist but cannot be read, with the errno value read_file()
+  // gives (EACCES, EIO, ...).
+  std::map<std::string, int> unreadable;
+  std::optional<std::string> read_file(const std::string& name) override;
   std::unique_ptr<LineSink> create_file(const std::string& name) override;
   bool replace_file(const std::string& name, std::string_view contents) override;
   std::map<std::string, int> replacements;      // replace_file calls, by name

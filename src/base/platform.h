@@ -36,7 +36,9 @@ class Platform {
   virtual void console_write(std::string_view line) = 0;  // line + LF on standard output
   virtual void console_read_line() = 0;                   // one line of standard input, or its end
   virtual void error_write(std::string_view line) = 0;    // line + LF on standard error
-  // Contents of an input file, or nothing when it cannot be opened.
+  // Contents of an input file, or nothing when it cannot be read; errno
+  // then holds the system's reason, ENOENT when there is no such file (any
+  // other value: it exists, or may exist, but cannot be read).
   virtual std::optional<std::string> read_file(const std::string& name) = 0;
   // Deletes the file if it exists and creates it new; null on failure.
   virtual std::unique_ptr<LineSink> create_file(const std::string& name) = 0;

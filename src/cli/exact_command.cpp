@@ -94,7 +94,8 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                   "holds no board of this puzzle is refused (exit 1)")
       ->type_name("FILE");
   sub->add_flag("--force-best", s->run.force_best,
-                "Replace a --best FILE that is not a board file or holds a board of another puzzle");
+                "Replace a --best FILE that is not a board file or holds a board of another puzzle (a FILE that "
+                "exists but cannot be read is refused all the same)");
   sub->add_flag("--any", s->run.search.any,
                 "With several threads, stop at the first solution(s) any thread finds; otherwise the solutions "
                 "reported are the first in the order of a one-thread search, the same for every number of threads");

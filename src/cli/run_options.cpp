@@ -196,7 +196,8 @@ void add_run_options(CLI::App& app, RunOptions& o) {
                  "that FILE holds from an earlier run is kept, a FILE of another puzzle refused (exit 1)")
       ->type_name("FILE");
   app.add_flag("--force-best", o.force_best,
-               "Replace a --best FILE that is not a board file or holds a board of another puzzle");
+               "Replace a --best FILE that is not a board file or holds a board of another puzzle (a FILE that "
+                "exists but cannot be read is refused all the same)");
   app.add_flag("-q,--quiet", o.quiet, "No console lines but errors, no status line, no wait after a solution");
   // These options belong to a solver run: given with a subcommand they
   // would be ignored, which is refused as a usage error.
@@ -222,7 +223,8 @@ Solver run (no subcommand):
   directory) names the puzzle, the seed, the test and the options that
   reproduce the board; a better board of this puzzle that FILE holds from an
   earlier run is kept (and said), a FILE of another puzzle or no board file
-  is refused (exit 1) unless --force-best. Every listing and the --best file
+  is refused (exit 1) unless --force-best, one that cannot be read (no
+  permission, a read error) always. Every listing and the --best file
   are checked before the search (exit 1, one line naming the file); listings
   of an earlier run that this run does not rewrite are named in a warning.
   The run ends with one summary line on standard output (also with -q): the

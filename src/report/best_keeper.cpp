@@ -93,7 +93,13 @@ std::string BestKeeper::open(const BoardPuzzle& pz) {
   if (const int err = pf_.write_problem(path_); err != 0)
     return file_fault("cannot write the best board", pf_.file_path(path_), err);
   const std::optional<std::string> text = pf_.read_file(path_);
-  if (!text) return {};
+  if (!text) {
+    // A file that exists but cannot be read may hold a better board of this
+    // puzzle: it is never replaced unseen, --force-best or not.
+    const int err = errno;
+    if (err == ENOENT) return {};
+    return file_fault("cannot read the best board", pf_.file_path(path_), err);
+  }
   std::string refusal;
   std::string err;
   const std::optional<BoardFile> b = parse_board_file(*text, err);

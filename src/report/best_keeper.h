@@ -49,8 +49,9 @@ class BestKeeper {
   // At the start of the run, before any search: checks that the file can be
   // written and reads the board it holds, if it exists. Returns an empty
   // string, or the one line (without the program's prefix) that refuses the
-  // run: the file cannot be written (base/file_fault.h), or it is not a board file or holds a
-  // board of another puzzle and `force` is not set.
+  // run: the file cannot be written, or it exists but cannot be read (both
+  // in the form of base/file_fault.h, whatever `force` says), or it is not a
+  // board file or holds a board of another puzzle and `force` is not set.
   std::string open(const BoardPuzzle& pz);
   // After open(): one line that says what the file held and what happens to
   // it; empty when it did not exist.

@@ -12,8 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -147,15 +145,32 @@ void SystemPlatform::error_write(std::string_view line) {
   funlockfile(stderr);
 }
 
+// Regular files only: a directory gives EISDIR, any other kind of file
+// (a pipe, a device, a socket) EINVAL, so that nothing waits for a writer.
 std::optional<std::string> SystemPlatform::read_file(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  auto fail = [fd](int err) {
+    ::close(fd);
+    errno = err;
+    return std::nullopt;
+  };
   struct stat sb {};
-  if (stat(name.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) return std::nullopt;
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+  if (::fstat(fd, &sb) != 0) return fail(errno);
+  if (!S_ISREG(sb.st_mode)) return fail(S_ISDIR(sb.st_mode) ? EISDIR : EINVAL);
+  std::string text;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 std::unique_ptr<LineSink> SystemPlatform::create_file(const std::string& name) {
