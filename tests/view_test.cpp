@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,9 +167,19 @@ TEST(View, ErrorsExitWithOne) {
   testing::load_run(pf, "placement_later", "run");
   tools::ViewOptions opt;
   opt.input = "run/kerbolta.imp";
-  pf.fail_listing = true;  // no file can be written
+  // A picture that cannot be written: the file, its directory and the
+  // system's reason.
+  pf.unwritable["run/board.svg"] = EACCES;
   EXPECT_EQ(tools::run_view(pf, opt), 1);
-  EXPECT_EQ(pf.errors, "velquor view: run/board.svg: cannot be written\n");
+  EXPECT_EQ(pf.errors, "velquor view: cannot write the picture board.svg in run: Permission denied\n");
+  pf.errors.clear();
+  opt.output = "b.svg";
+  pf.unwritable["b.svg"] = ENOSPC;
+  EXPECT_EQ(tools::run_view(pf, opt), 1);
+  EXPECT_EQ(pf.errors, "velquor view: cannot write the picture b.svg in the current directory: No space left on device\n");
+  EXPECT_FALSE(pf.written.count("b.svg"));
+  opt.output.reset();
+  pf.unwritable.clear();
 
   pf.errors.clear();
   pf.files["run/best.txt"] = "# velquor board\n3 3\n1/0 5/0 2/0\n6/0 9/0 7/0\n4/0 8/0 10/0\n";

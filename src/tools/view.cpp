@@ -1,9 +1,11 @@
 #include "tools/view.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
 #include "base/exit_status.h"
+#include "base/file_fault.h"
 #include "input/readers.h"
 
 namespace vq::tools {
@@ -178,7 +180,10 @@ int run_view(Platform& pf, const ViewOptions& opt) {
     // Beside the input: in the directory read, or beside the file.
     const bool directory = pf.list_directory(input).has_value();
     const std::string output = opt.output.value_or(path_in(directory ? input : dir_of(input), "board.svg"));
-    if (!pf.replace_file(output, board_svg(b))) throw ToolError(output + ": cannot be written");
+    if (!pf.replace_file(output, board_svg(b))) {
+      const int err = errno;
+      throw ToolError(file_fault("cannot write the picture", pf.file_path(output), err));
+    }
     pf.console_write("wrote " + output + ": score " + score_text(b.score) + ", " +
                      std::to_string(b.nx * b.ny - b.score.empty) + " of " + std::to_string(b.nx * b.ny) +
                      " cells filled");
