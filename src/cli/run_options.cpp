@@ -129,7 +129,8 @@ class RunRecord {
 
   // "velquor: best 80 / 84 matched sides, job 3 test 17, in kerbolta-3.imp
   // and best.txt; 12.3 s elapsed, 45.6 s CPU; started 2026-12-18 10:20:30
-  // with seed 1234567 for job 1".
+  // with seed 1234567 for job 1". `cpu`: the CPU time of the whole process
+  // during the run, all jobs together.
   std::string summary(const RunOptions& o, int jobs, const BestKeeper* keeper, double elapsed, double cpu) const {
     std::lock_guard<std::mutex> l(m_);
     std::string s = "velquor: ";
@@ -229,9 +230,10 @@ Solver run (no subcommand):
   of an earlier run that this run does not rewrite are named in a warning.
   The run ends with one summary line on standard output (also with -q): the
   best score, its job and test, the listing and board file that hold it, the
-  elapsed and CPU time, the start and the seed. A write that fails later
-  ends the run with exit 1 (a --best fault stops every job: "Output error -
-  STOP"). velquor without arguments writes no summary.
+  elapsed time, the CPU time of the process (all jobs together), the start
+  and the seed. A write that fails later ends the run with exit 1 (a --best
+  fault stops every job: "Output error - STOP"). velquor without arguments
+  writes no summary.
   Ctrl-C, SIGTERM or SIGHUP (also without arguments) or a closed standard
   output (| head): "Interrupted - STOP", the date and the CPU time, exit 130,
   143, 129 or 141. A further signal ends the program at once (killed by it)
