@@ -4,6 +4,7 @@
 // only at its cells and their neighbours and allocates nothing.
 #pragma once
 
+#include <bit>
 #include <cassert>
 
 #include "base/geometry.h"
@@ -57,9 +58,18 @@ inline uint32_t inside_mask(const State& st, int x, int y) { return st.wcolmask[
 // What the neighbours of (x, y) show towards it, packed like a row: the
 // cell above shows its side 3, the one to the right its side 4, and so on.
 inline uint32_t facing_word(const State& st, int x, int y) {
-  const auto& w = st.wcell;
-  return (w[x][y - 1] >> 16 & 0xffu) | (w[x + 1][y] >> 24) << 8 | (w[x][y + 1] & 0xffu) << 16 |
-         (w[x - 1][y] >> 8 & 0xffu) << 24;
+  if constexpr (std::endian::native == std::endian::little) {
+    // byte k - 1 of a word is the byte at offset k - 1: one byte load each
+    const auto* w = reinterpret_cast<const uint8_t*>(&st.wcell[0][0]);
+    constexpr int kCol = 4 * (kMaxSide + 2);  // bytes from one column to the next
+    const int at = kCol * x + 4 * y;
+    return uint32_t{w[at - 4 + 2]} | uint32_t{w[at + kCol + 3]} << 8 | uint32_t{w[at + 4]} << 16 |
+           uint32_t{w[at - kCol + 1]} << 24;
+  } else {
+    const auto& w = st.wcell;
+    return (w[x][y - 1] >> 16 & 0xffu) | (w[x + 1][y] >> 24) << 8 | (w[x][y + 1] & 0xffu) << 16 |
+           (w[x - 1][y] >> 8 & 0xffu) << 24;
+  }
 }
 
 // Bytes of `want` (under `mask`) that differ from those of v.
