@@ -141,6 +141,44 @@ TEST(RunResults, OutputsAreCheckedBeforeTheSearch) {
   }
 }
 
+// A --best file that names one of the run's own listings would replace
+// that listing with the board: a usage error before anything is read or
+// written, also with --force-best.
+TEST(RunResults, BestFileThatIsAListingOfTheRunIsRefused) {
+  struct Case {
+    int jobs;
+    std::string dir, best, listing;
+  };
+  const Case cases[] = {
+      {1, "", "kerbolta.imp", "kerbolta.imp"},
+      {1, "runs", "./runs//kerbolta.imp", "runs/kerbolta.imp"},
+      {3, "runs/", "runs/kerbolta-2.imp", "runs/kerbolta-2.imp"},
+  };
+  for (const Case& c : cases) {
+    for (const bool force : {false, true}) {
+      FakePlatform pf;
+      prepare(pf, "kicks_next");
+      RunOptions o;
+      o.jobs = c.jobs;
+      o.dir = c.dir;
+      o.best = c.best;
+      o.force_best = force;
+      EXPECT_EQ(solve(pf, o), 2) << c.best;
+      EXPECT_EQ(pf.errors, "velquor: --best: " + c.best + " is the listing " + c.listing +
+                               " of this run; name another file\nrun with --help for more\n");
+      EXPECT_TRUE(pf.written.empty()) << c.best;
+    }
+  }
+  // Another job count's listing is no listing of this run: the keeper reads it.
+  FakePlatform pf;
+  prepare(pf, "kicks_next");
+  pf.files["kerbolta-2.imp"] = "an earlier listing\n";
+  RunOptions o;
+  o.best = "kerbolta-2.imp";
+  EXPECT_EQ(solve(pf, o), 1);
+  EXPECT_EQ(pf.errors.rfind("velquor: kerbolta-2.imp is not a board file", 0), 0u) << pf.errors;
+}
+
 // A --best file that exists but cannot be read may hold a better board:
 // refused before the search, --force-best or not.
 TEST(RunResults, BestFileThatCannotBeReadIsRefused) {

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/exit_status.h"
 #include "base/file_fault.h"
 #include "cli/best_board.h"
 #include "cli/number_options.h"
@@ -194,7 +196,8 @@ void add_run_options(CLI::App& app, RunOptions& o) {
       ->check(whole_number(0, kMaxJobs));
   app.add_option("--best", o.best,
                  "Keep the best board of the run in FILE, rewritten atomically; a better board of this puzzle "
-                 "that FILE holds from an earlier run is kept, a FILE of another puzzle refused (exit 1)")
+                 "that FILE holds from an earlier run is kept, a FILE of another puzzle refused (exit 1), "
+                 "a listing of this run a usage error")
       ->type_name("FILE");
   app.add_flag("--force-best", o.force_best,
                "Replace a --best FILE that is not a board file or holds a board of another puzzle (a FILE that "
@@ -246,6 +249,20 @@ int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interr
   const double wall0 = pf.wall_seconds();
   const double cpu0 = pf.cpu_seconds();
   const int n = job_count(o);
+  // The --best file is not one of this run's listings: its board would
+  // replace the listing. Paths are compared as written, made plain
+  // ("./runs//kerbolta.imp" is runs/kerbolta.imp).
+  if (!o.best.empty()) {
+    const std::filesystem::path best = std::filesystem::path(o.best).lexically_normal();
+    for (int k = 1; k <= n; ++k) {
+      const std::string name = path_in(o.dir, listing_name(k, n));
+      if (std::filesystem::path(name).lexically_normal() == best) {
+        pf.error_write("velquor: --best: " + o.best + " is the listing " + name +
+                       " of this run; name another file\nrun with --help for more");
+        return kUsageError;
+      }
+    }
+  }
   // Every output is checked before anything is written or searched.
   for (int k = 1; k <= n; ++k) {
     const std::string name = path_in(o.dir, listing_name(k, n));
