@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 #include <sstream>
 
@@ -283,19 +284,25 @@ TEST(ImportFiles, DefaultsFollowTheSizeClass) {
   }
 }
 
+// Also a file that exists but cannot be read.
 TEST(ImportFiles, ExistingFilesAreKeptUnlessForced) {
-  FakePlatform pf;
-  pf.files["l.txt"] = k3x3;
-  pf.files["d/order.txt"] = "mine";
-  ImportArgs a;
-  a.list = "l.txt";
-  a.out.dir = "d";
-  EXPECT_EQ(run_import(pf, a), kBadInput);
-  EXPECT_EQ(pf.errors, "velquor import: d/order.txt: the file exists; use --force to replace it\n");
-  EXPECT_TRUE(pf.written.empty()) << "nothing written before the check";
-  a.out.force = true;
-  EXPECT_EQ(run_import(pf, a), kOk);
-  EXPECT_EQ(pf.written.size(), 4u);
+  for (const bool readable : {true, false}) {
+    FakePlatform pf;
+    pf.files["l.txt"] = k3x3;
+    if (readable)
+      pf.files["d/order.txt"] = "mine";
+    else
+      pf.unreadable["d/order.txt"] = EACCES;
+    ImportArgs a;
+    a.list = "l.txt";
+    a.out.dir = "d";
+    EXPECT_EQ(run_import(pf, a), kBadInput);
+    EXPECT_EQ(pf.errors, "velquor import: d/order.txt: the file exists; use --force to replace it\n");
+    EXPECT_TRUE(pf.written.empty()) << "nothing written before the check";
+    a.out.force = true;
+    EXPECT_EQ(run_import(pf, a), kOk);
+    EXPECT_EQ(pf.written.size(), 4u);
+  }
 }
 
 struct UsageCase {

@@ -288,9 +288,15 @@ std::vector<std::string> next_runs(const std::string& dir, int width, int height
 
 void write_files(Platform& pf, const std::string& dir, const std::vector<std::pair<std::string, std::string>>& files,
                  bool force) {
+  // A file that exists but cannot be read (no permission, a read error) is
+  // kept as well; only no such file, or no such directory, is free.
+  auto exists = [&pf](const std::string& path) {
+    if (pf.read_file(path)) return true;
+    return errno != ENOENT && errno != ENOTDIR;
+  };
   if (!force)
     for (const auto& f : files)
-      if (pf.read_file(path_in(dir, f.first)))
+      if (exists(path_in(dir, f.first)))
         throw ToolError(path_in(dir, f.first) + ": the file exists; use --force to replace it");
   std::string failed;
   if (!pf.write_file_set(dir, files, failed)) {
