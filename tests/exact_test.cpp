@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <functional>
 #include <string>
 #include <vector>
@@ -619,6 +620,37 @@ TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
     EXPECT_TRUE(pf.written.empty()) << c.error;
     EXPECT_EQ(pf.console, "");
   }
+}
+
+// -o or --best naming the listing or the solution file of the run would
+// have one file written over the other: a usage error before anything is
+// written.
+TEST(ExactCommand, BoardFileThatIsTheListingOrTheSolutionFileIsRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"-o", "exact.imp"}, "-o: exact.imp is the listing exact.imp"},
+      {{"-d", "run", "-o", "./run//exact.imp"}, "-o: ./run//exact.imp is the listing run/exact.imp"},
+      {{"--best", "exact.imp", "--force-best"}, "--best: exact.imp is the listing exact.imp"},
+      {{"--all", "-o", "exact-solutions.txt"}, "-o: exact-solutions.txt is the solution file exact-solutions.txt"},
+      {{"--limit", "2", "--best", "exact-solutions.txt"},
+       "--best: exact-solutions.txt is the solution file exact-solutions.txt"},
+      {{"--part", "1/2", "-o", "exact-1-of-2.imp"}, "-o: exact-1-of-2.imp is the listing exact-1-of-2.imp"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    load(pf, "clue3");
+    for (const auto& [name, text] : std::map<std::string, std::string>(pf.files)) pf.files["run/" + name] = text;
+    EXPECT_EQ(cli::exact_main(pf, c.args), 2) << c.error;
+    EXPECT_EQ(pf.errors, "velquor exact: " + c.error + " of this run; name another file\nrun with --help for more\n");
+    EXPECT_TRUE(pf.written.empty()) << c.error;
+  }
+  // Without --all or --limit no solution file is written: the name is free.
+  FakePlatform pf;
+  load(pf, "clue3");
+  EXPECT_EQ(cli::exact_main(pf, {"-o", "exact-solutions.txt"}), 0) << pf.errors;
 }
 
 // A --best file that exists but cannot be read is refused, --force-best or
