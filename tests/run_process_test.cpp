@@ -367,8 +367,8 @@ TEST(Process, KilledPlainRunKeepsTheListingOfEveryEndedTest) {
 // After a solution the program waits for one answer; a first signal there
 // is only noted, and so is a second that comes within a second of it (a
 // person's Ctrl-C at the terminal would end it at once); one a second later
-// ends the program at once, by the signal. The listing up to the solution
-// is on disk while it waits.
+// ends the program at once with the status of a failure, never that of an
+// orderly stop. The listing up to the solution is on disk while it waits.
 TEST(Process, LateSecondInterruptEndsTheWaitAtOnce) {
   TempDir t;
   put_puzzle(t.path / "p", "direct_solved");
@@ -380,8 +380,8 @@ TEST(Process, LateSecondInterruptEndsTheWaitAtOnce) {
   p.signal(SIGINT);
   EXPECT_EQ(p.wait_exit(900ms), -1);
   p.signal(SIGINT);
-  EXPECT_EQ(p.wait_exit(), 130);
-  EXPECT_EQ(p.killed_by(), SIGINT);
+  EXPECT_EQ(p.wait_exit(), 1);
+  EXPECT_EQ(p.killed_by(), 0);
   EXPECT_NE(p.err().find("velquor: another signal: stopped at once"), std::string::npos);
 
   // answered: the run ends normally

@@ -21,12 +21,15 @@ inline constexpr int kExitNoSolution = 3;
 inline constexpr int kExitStopped = 4;
 // A run stopped in order by a signal: 128 + its number (130 SIGINT, 143
 // SIGTERM, 129 SIGHUP; 141 a console write that found standard output
-// closed). A process ended at once by a further signal dies by that signal
-// instead (run/signals.h).
+// closed). A process ended at once by a further signal exits with
+// `kExitCut`, its listing possibly cut; a second Ctrl-C typed at the
+// terminal kills it by SIGINT instead (run/signals.h).
 inline constexpr int kExitInterrupted = 128 + SIGINT;
 inline constexpr int kExitTerminated = 128 + SIGTERM;
 inline constexpr int kExitHungUp = 128 + SIGHUP;
 inline constexpr int kExitBrokenPipe = 128 + SIGPIPE;
+// Ended at once by a further signal: a failure, never an orderly status.
+inline constexpr int kExitCut = kExitFailure;
 // Whether a status is that of a stop by a signal.
 inline constexpr bool is_signal_status(int status) { return status > 128; }
 

@@ -39,8 +39,8 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
       "Exit status: 0 solution found, 1 bad input or unwritable output, 2 usage error,\n"
       "3 no solution exists (whole tree, or the part asked for, searched),\n"
       "4 stopped by --time-limit, Ctrl-C, SIGTERM, SIGHUP or a closed standard output before a solution\n"
-      "was found (a further signal ends the program at once only when it is a Ctrl-C at the terminal or\n"
-      "comes 1 s after the first).");
+      "was found (a further signal ends the program at once, exit 1, only when it is a Ctrl-C at the\n"
+      "terminal or comes 1 s after the first).");
   sub->add_option("-d,--dir", s->run.dir,
                   "Directory of the input files; exact.imp and the default board file are written there too")
       ->type_name("DIR");

@@ -239,8 +239,9 @@ Solver run (no subcommand):
   writes no summary.
   Ctrl-C, SIGTERM or SIGHUP (also without arguments) or a closed standard
   output (| head): "Interrupted - STOP", the date and the CPU time, exit 130,
-  143, 129 or 141. A further signal ends the program at once (killed by it)
-  only when it is a Ctrl-C at the terminal or comes 1 s after the first.
+  143, 129 or 141. A further signal ends the program at once (exit 1; killed
+  by SIGINT for a Ctrl-C at the terminal) only when it is a Ctrl-C at the
+  terminal or comes 1 s after the first.
   Usage errors: exit 2.
   See README.md for the cluster scripts in scripts/.)");
 }

@@ -1,5 +1,7 @@
 #include "run/signals.h"
 
+#include "base/exit_status.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,11 +29,15 @@ int64_t monotonic_ns() {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// Ends the process by `sig` with its default action.
-[[noreturn]] void die_by(int sig) {
+// Ends the process at once: a person's Ctrl-C at the terminal by `sig`
+// with its default action (a shell then stops its script too), any other
+// signal with the status of a cut run, so that a wrapper that reads the
+// exit status never takes the cut for an orderly stop.
+[[noreturn]] void die_by(int sig, bool from_terminal) {
   static const char kLine[] = "velquor: another signal: stopped at once, the listing may be cut\n";
   ssize_t w = write(STDERR_FILENO, kLine, sizeof kLine - 1);
   (void)w;
+  if (!from_terminal) _exit(kExitCut);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -60,8 +66,9 @@ extern "C" void on_stop_signal(int sig, siginfo_t* info, void*) {
     // The flag was set by a closed standard output, not by a signal: this
     // is the first signal.
     g_first_ns.store(now);
-  } else if (ends_at_once(sig, info != nullptr && info->si_code == SI_KERNEL, now - first)) {
-    die_by(sig);
+  } else {
+    const bool from_terminal = info != nullptr && info->si_code == SI_KERNEL;
+    if (ends_at_once(sig, from_terminal, now - first)) die_by(sig, from_terminal && sig == SIGINT);
   }
   errno = saved;
 }
