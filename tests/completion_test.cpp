@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "base/random.h"
 #include "phases/completion.h"
 #include "support/solved_board.h"
@@ -59,7 +61,12 @@ TEST_F(CompletionTest, CellOrderAndDrawCount) {
   }
   // one draw per corner or border cell, two per inner cell
   EXPECT_EQ(st.iseed, seed_after(4711, 5 + 2 * 2));
-  EXPECT_EQ(st.nfree, 0);
+  // every piece on the board, on one cell each
+  std::vector<int> cells_of(26, 0);
+  for (int x = 1; x <= 5; ++x)
+    for (int y = 1; y <= 5; ++y) ++cells_of[static_cast<size_t>(b.nboard[x][y])];
+  EXPECT_EQ(cells_of[0], 0);
+  for (int p = 1; p <= 25; ++p) EXPECT_EQ(cells_of[static_cast<size_t>(p)], 1) << p;
   EXPECT_EQ(st.ntotal, 2 * 25 - 5 - 5);
   int32_t m, bad;
   testing::count_edges(st, b, m, bad);

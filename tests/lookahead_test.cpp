@@ -48,8 +48,7 @@ TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
     f.put(17, 3, 3, 0);
     const CellToFill cell = neighbour(3, 2, 1);
     f.st.lscar[1] = 1;
-    look_ahead(f.st, cell, f.st.work.npl, 1);
-    EXPECT_EQ(f.st.ldead[1], c.dead) << c.others_with_20 << " " << c.nscar;
+    EXPECT_EQ(look_ahead(f.st, cell, f.st.work.npl, 1), c.dead != 0) << c.others_with_20 << " " << c.nscar;
     EXPECT_EQ(f.st.lscar[1], c.scarce) << c.others_with_20 << " " << c.nscar;
   }
 }
@@ -76,8 +75,7 @@ TEST(LookAhead, CornerNeighbourCountsCornersThatFitAllThreeSides) {
     }
     f.put(5, 2, 1, 0);
     const CellToFill cell = neighbour(1, 1, 4);
-    look_ahead(f.st, cell, f.st.work.npl, 1);
-    EXPECT_EQ(f.st.ldead[1], c.dead) << c.nscar << c.corners_taken;
+    EXPECT_EQ(look_ahead(f.st, cell, f.st.work.npl, 1), c.dead != 0) << c.nscar << c.corners_taken;
     EXPECT_EQ(f.st.lscar[1], c.scarce) << c.nscar << c.corners_taken;
   }
 }
@@ -90,14 +88,12 @@ TEST(LookAhead, PieceFittingInTwoRotationsCountsOnce) {
   f.put(18, 2, 2, 0);
   f.put(17, 3, 3, 0);
   const CellToFill cell = neighbour(3, 2, 1);
-  look_ahead(f.st, cell, f.st.work.npl, 1);
-  EXPECT_EQ(f.st.ldead[1], 0);
+  EXPECT_FALSE(look_ahead(f.st, cell, f.st.work.npl, 1));
   EXPECT_EQ(f.st.lscar[1], 1);
   // Another neighbour that shows 22 instead: the class of 20 is not empty,
   // but nothing in it fits both sides.
   f.st.work.nz[1][2] = 22;
-  look_ahead(f.st, cell, f.st.work.npl, 1);
-  EXPECT_EQ(f.st.ldead[1], 1);
+  EXPECT_TRUE(look_ahead(f.st, cell, f.st.work.npl, 1));
   EXPECT_EQ(f.st.lscar[1], 0);
 }
 

@@ -285,7 +285,6 @@ struct TestData {
   // Scarce flags of the empty neighbours 1..4 of the last piece on trial:
   // set by look_ahead, read by accept_placement; reset by every test.
   int32_t lscar[5];
-  int32_t ldead[5];         // dead flags of those neighbours (no piece fits), set by look_ahead
   double movlim;            // move limit of the current later phase (set-up: maxmoves)
   int32_t nscore;           // running score: matched shared sides of the working board
   double moves;             // cycle counter of the placement phase, move counter of a later phase
@@ -307,8 +306,6 @@ struct TestData {
   int32_t ncand;            // candidates in lcand
 
   // later phases
-  int32_t lfree[kRows + 1];  // pieces not on the working board, ascending, lfree(1..nfree)
-  int32_t nfree;             // pieces in lfree
   int32_t lmov[kRows + 1];   // pieces added by the completion, in order; the annealing moves only these
   int32_t nmov;              // pieces in lmov
   // Mismatched sides of the last board count: set where a board is counted

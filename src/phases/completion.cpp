@@ -9,13 +9,20 @@ namespace vq {
 
 namespace {
 
-void take_from_free(State& st, int p) {
-  int n = st.nfree;
+// Working values of the completion: the pieces not on the working board,
+// ascending, lfree(1..nfree).
+struct CompletionWork {
+  int32_t nfree = 0;
+  int32_t lfree[kRows + 1];
+};
+
+void take_from_free(CompletionWork& w, int p) {
+  int n = w.nfree;
   int j = 1;
-  while (j <= n && st.lfree[j] != p) ++j;
+  while (j <= n && w.lfree[j] != p) ++j;
   if (j > n) return;
-  for (int m = j; m < n; ++m) st.lfree[m] = st.lfree[m + 1];
-  st.nfree = n - 1;
+  for (int m = j; m < n; ++m) w.lfree[m] = w.lfree[m + 1];
+  w.nfree = n - 1;
 }
 
 // First side of piece p that shows the border figure, 0 when none.
@@ -45,34 +52,37 @@ int border_rotation(const State& st, int p, int t) {
 // Candidates among the first `first` entries of lfree numbered at most
 // `maxp`, then one drawn; any free piece when there is no candidate.
 // Returns 0 when nothing is free.
-int draw_edge_piece(State& st, int first, int maxp) {
-  if (st.nfree == 0) return 0;
-  int n = first < st.nfree ? first : st.nfree;
+int draw_edge_piece(State& st, const CompletionWork& w, int first, int maxp) {
+  if (w.nfree == 0) return 0;
+  int n = first < w.nfree ? first : w.nfree;
   st.ncand = 0;
   for (int j = 1; j <= n; ++j)
-    if (st.lfree[j] <= maxp) st.lcand[++st.ncand] = st.lfree[j];
-  if (st.ncand == 0) return st.lfree[random_index(st, st.nfree)];
+    if (w.lfree[j] <= maxp) st.lcand[++st.ncand] = w.lfree[j];
+  if (st.ncand == 0) return w.lfree[random_index(st, w.nfree)];
   return st.lcand[random_index(st, st.ncand)];
 }
 
-}  // namespace
-
-void complete_place(State& st, int p, int x, int y, int r) {
+// Puts piece p on cell (x, y) into the next slot with rotation r, records
+// it in lmov and takes it out of lfree (the others keep their order).
+void complete_place(State& st, CompletionWork& w, int p, int x, int y, int r) {
   if (st.work.npl + 1 > kRows) return;  // slot tables full (a board whose slots outnumber its pieces)
   place_piece(st, p, x, y, r);
   st.lmov[++st.nmov] = p;
   st.irot = r;
-  take_from_free(st, p);
+  take_from_free(w, p);
 }
+
+}  // namespace
 
 void complete_board(State& st, Out& out) {
   const Config& c = st.cfg;
   Board& b = st.work;
   const int nx = c.nx, ny = c.ny;
 
-  for (int p = 1; p <= c.npuz; ++p) st.lfree[p] = p;
-  st.nfree = c.npuz;
-  for (int s = 1; s <= b.npl; ++s) take_from_free(st, b.nboard[b.ixs[s]][b.iys[s]]);
+  CompletionWork w;
+  for (int p = 1; p <= c.npuz; ++p) w.lfree[p] = p;
+  w.nfree = c.npuz;
+  for (int s = 1; s <= b.npl; ++s) take_from_free(w, b.nboard[b.ixs[s]][b.iys[s]]);
   st.nmov = 0;
 
   // corners
@@ -80,17 +90,17 @@ void complete_board(State& st, Out& out) {
   for (int i = 0; i < 4; ++i) {
     int x = cx[i], y = cy[i];
     if (b.nboard[x][y] != 0) continue;
-    int p = draw_edge_piece(st, 4, 4);
+    int p = draw_edge_piece(st, w, 4, 4);
     if (p == 0) continue;
-    complete_place(st, p, x, y, corner_rotation(st, p, x, y));
+    complete_place(st, w, p, x, y, corner_rotation(st, p, x, y));
   }
 
   // border lines: top row, left column, right column, bottom row
   auto border_cell = [&](int x, int y, int t) {
     if (b.nboard[x][y] != 0) return;
-    int p = draw_edge_piece(st, c.nbord - 4, c.nbord);
+    int p = draw_edge_piece(st, w, c.nbord - 4, c.nbord);
     if (p == 0) return;
-    complete_place(st, p, x, y, border_rotation(st, p, t));
+    complete_place(st, w, p, x, y, border_rotation(st, p, t));
   };
   for (int x = 2; x <= nx - 1; ++x) border_cell(x, 1, 1);
   for (int y = 2; y <= ny - 1; ++y) border_cell(1, y, 4);
@@ -100,10 +110,10 @@ void complete_board(State& st, Out& out) {
   // inner cells, column by column
   for (int x = 2; x <= nx - 1; ++x) {
     for (int y = 2; y <= ny - 1; ++y) {
-      if (b.nboard[x][y] != 0 || st.nfree == 0) continue;
-      int p = st.lfree[random_index(st, st.nfree)];
+      if (b.nboard[x][y] != 0 || w.nfree == 0) continue;
+      int p = w.lfree[random_index(st, w.nfree)];
       int r = random_index(st, 4) - 1;
-      complete_place(st, p, x, y, r);
+      complete_place(st, w, p, x, y, r);
     }
   }
 

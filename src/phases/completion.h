@@ -7,10 +7,6 @@
 
 namespace vq {
 
-// Puts piece p on cell (x, y) into the next slot with rotation r, records
-// it in lmov and takes it out of lfree (the others keep their order).
-void complete_place(State& st, int p, int x, int y, int r);
-
 // Fills every empty cell of the working board (corners, border lines, inner
 // cells, in this order), then scores the full board: nscore, nbad and
 // ntotal. With iverb >= 1 the board report of the working board.

@@ -7,10 +7,9 @@
 
 namespace vq {
 
-void look_ahead(State& st, const CellToFill& cell, int slot, int i) {
+bool look_ahead(State& st, const CellToFill& cell, int slot, int i) {
   const Config& c = st.cfg;
   const Board& b = st.work;
-  st.ldead[i] = 0;
   const int x = cell.ixe[i], y = cell.iye[i];
   const int tx = b.ixs[slot], ty = b.iys[slot];  // the cell of the piece on trial
 
@@ -56,10 +55,9 @@ void look_ahead(State& st, const CellToFill& cell, int slot, int i) {
     fit.fitting(st, members, fitting);
     count = set_count_upto(fitting, enough);
   }
-  if (count == 0)
-    st.ldead[i] = 1;
-  else if (count <= c.nscar)
-    st.lscar[i] = 1;
+  if (count == 0) return true;
+  if (count <= c.nscar) st.lscar[i] = 1;
+  return false;
 }
 
 }  // namespace vq

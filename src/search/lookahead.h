@@ -7,8 +7,9 @@
 namespace vq {
 
 // Look-ahead for empty neighbour i (1..nempty) of `cell`, whose piece on
-// trial is in `slot`: sets ldead[i] (no available piece fits the neighbour)
-// and lscar[i] (at most nscar pieces fit it). Changes nothing else.
-void look_ahead(State& st, const CellToFill& cell, int slot, int i);
+// trial is in `slot`: true when the neighbour is dead (no available piece
+// fits it); sets lscar[i] (at most nscar pieces fit it). Changes nothing
+// else.
+bool look_ahead(State& st, const CellToFill& cell, int slot, int i);
 
 }  // namespace vq

@@ -41,8 +41,7 @@ inline int trial_place(State& st, const PassWork& w, const CellToFill& cell) {
 inline bool any_dead(State& st, const CellToFill& cell, int slot) {
   bool dead = false;
   for (int i = 1; i <= cell.nempty; ++i) {
-    look_ahead(st, cell, slot, i);
-    if (st.ldead[i] == 1) dead = true;
+    if (look_ahead(st, cell, slot, i)) dead = true;
   }
   return dead;
 }
