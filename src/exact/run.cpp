@@ -114,9 +114,12 @@ std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<
 namespace {
 
 // The search with breaks, after the listing's header: the improvements as
-// they come, the best board, the summary. Returns the exit status.
+// they come, the best board, the summary lines. Returns the exit status and
+// in `summary` the start of the console's summary line (empty after an
+// error).
 int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, BestKeeper* keeper,
-               const std::string& board_name, const std::function<bool()>& interrupted) {
+               const std::string& listing_name, const std::string& board_name,
+               const std::function<bool()>& interrupted, std::string& summary) {
   BreakOptions bo = opt.breaks;
   const int cells = pz.nx * pz.ny - static_cast<int>(pz.hints.size());
   if (opt.schedule.empty()) {
@@ -249,6 +252,16 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
   out.both(" Deepest board: " + std::to_string(res.deepest) + " of " + std::to_string(npuz) + " cells");
   out.both(" Search: " + figures(res.nodes, elapsed) + ", " + std::to_string(std::max(1, bo.jobs)) +
            (bo.jobs == 1 ? " thread" : " threads") + ", " + std::to_string(res.restarts) + " restarts");
+  if (res.best_score >= 0)
+    summary = "best " + std::to_string(res.best_score) + " / " + std::to_string(total) + " matched sides" + part +
+              (stopped ? " (" + stop_reason + ")" : "") + ", in " + pf.file_path(listing_name) + " and " +
+              pf.file_path(board_name);
+  else
+    summary = (stopped ? "no complete board found" + part + " (" + stop_reason + ")"
+                       : "no complete board within the breaks" + part) +
+              "; deepest board " + std::to_string(res.deepest) + " of " + std::to_string(npuz) + " cells, in " +
+              pf.file_path(listing_name);
+  if (keeper) summary += "; " + keeper->path() + " keeps " + std::to_string(keeper->best()) + " / " + std::to_string(total);
   return status;
 }
 
@@ -357,6 +370,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     };
 
   const double cpu0 = pf.cpu_seconds();
+  const double wall0 = pf.wall_seconds();
   const LocalTime started = pf.local_time();
   try {
     write_banner(out);
@@ -364,8 +378,16 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     out.list(FreeLine().t(" Exact search, board").i(pz->nx).i(pz->ny).t(" pieces").i(npuz).t(" hints")
                  .i(static_cast<int>(pz->hints.size())));
     if (opt.with_breaks) {
-      int status = run_breaks(pf, out, *pz, opt, keeper.get(), board_name, interrupted);
+      std::string summary;
+      const int status = run_breaks(pf, out, *pz, opt, keeper.get(), listing_name, board_name, interrupted, summary);
       out.close_listing();
+      if (!summary.empty()) {
+        char times[120];
+        std::snprintf(times, sizeof times, "; %.1f s elapsed, %.1f s CPU; started %04d-%02d-%02d %02d:%02d:%02d",
+                      pf.wall_seconds() - wall0, pf.cpu_seconds() - cpu0, started.year, started.month, started.day,
+                      started.hour, started.minute, started.second);
+        pf.console_write("velquor exact: " + summary + times);
+      }
       return status;
     }
     std::string how = std::string(" Order ") + order_name(so.order) + ", " +
