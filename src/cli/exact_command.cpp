@@ -48,8 +48,8 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                   "Cell order: rows (row by row), columns (column by column), spiral (rings from the outside in, "
                   "clockwise), spiral-anticlockwise, border-first (the outer ring, then the inner cells row by row), "
                   "or auto (the default: looking for solutions, several orders side by side until one answers: on "
-                  "one thread rows, columns and both spirals taking turns, with -j rows and spiral each on its share "
-                  "of the threads, the first solution found; with --all, --part or --ordered: spiral; with --breaks: "
+                  "one thread rows, columns and both spirals taking turns, with -j N the same on one thread beside a "
+                  "spiral search on N - 1, the first solution found; with --all, --part or --ordered: spiral; with --breaks: "
                   "rows)")
       ->check(CLI::IsMember({"auto", "rows", "spiral", "border-first", "columns", "spiral-anticlockwise"}))
       ->type_name("ORDER");
@@ -103,7 +103,7 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                 "Do not keep a corner piece to some corners: turned copies of a solution are found and counted too");
   sub->add_flag("--ordered", s->run.search.ordered,
                 "With several threads and --order auto: search the spiral order alone and report its first "
-                "solution in tree order, the same for every number of threads (instead of rows and spiral side by "
+                "solution in tree order, the same for every number of threads (instead of several orders side by "
                 "side, the first solution found)");
   auto* breaks = sub->add_option("--breaks", s->run.breaks.breaks,
                                  "Search with breaks: the best complete board with at most K mismatched shared sides "

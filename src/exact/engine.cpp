@@ -112,6 +112,7 @@ void count_edges(const Puzzle& pz, const Cells& b, int& matched, int& total) {
 
 struct Search::Impl : Layout {
   Options opt;
+
   std::vector<Level> levels;
   std::vector<std::unique_ptr<Table>> tables;
 
@@ -625,9 +626,9 @@ Result run_turns(const std::vector<Search::Impl*>& impls, const Monitor& monitor
     for (const auto& w : ws) n += w->nodes;
     return n;
   };
-  auto flagged = [&] {
+  auto flagged = [&] {  // by the stop flag, or from outside (run_race)
     for (Search::Impl* s : impls)
-      if (s->flagged.load()) return true;
+      if (s->flagged.load() || s->stop.load()) return true;
     return false;
   };
   // The caller's monitor, about every tick_ms: false stops the search.
@@ -674,13 +675,25 @@ Result run_turns(const std::vector<Search::Impl*>& impls, const Monitor& monitor
   return r;
 }
 
-// Two searches of the same puzzle in different cell orders, each on its own
-// threads at the same time: the first to find its solutions or to search
-// its whole tree answers, and the other one is stopped at its next look at
-// the monitor. The progress the caller sees adds up both.
-Result run_race(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int tick_ms, int& winner) {
-  std::atomic<int> first{-1};          // the search that answered
-  std::atomic<bool> stopped{false};    // the caller's monitor stopped the search
+// The searches that take turns on the calling thread (`group`, see
+// run_turns) beside a spiral search on threads of its own (`b`), at the
+// same time: the first to answer wins and the other is stopped at once.
+// `winner` gets the index of the answering search in `group`, or
+// group.size() for `b`. The progress the caller sees adds up both.
+Result run_race(const std::vector<Search::Impl*>& group, Search::Impl& b, const Monitor& monitor, int tick_ms,
+                int& winner) {
+  // Not at the next look at the monitor: the threads would go on for up to a tick.
+  auto halt = [](Search::Impl& s) {
+    {
+      std::lock_guard<std::mutex> g(s.mu);
+      s.stop.store(true);
+    }
+    s.cv.notify_all();
+    s.done_cv.notify_all();
+  };
+  const int nb = static_cast<int>(group.size());
+  std::atomic<int> first{-1};        // 0: the group answered, 1: b answered
+  std::atomic<bool> stopped{false};  // the caller's monitor stopped the search
   std::atomic<uint64_t> b_nodes{0};
   std::atomic<int> b_deepest{0};
   std::atomic<uint64_t> b_version{0};
@@ -694,12 +707,13 @@ Result run_race(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int ti
           return first.load() < 0 && !stopped.load();
         },
         tick_ms);
-    if (rb.outcome == Outcome::kDone) {
-      int none = -1;
-      first.compare_exchange_strong(none, 1);
-    }
+    int none = -1;
+    if (rb.outcome == Outcome::kDone && !b.stop.load() && first.compare_exchange_strong(none, 1))
+      for (Search::Impl* s : group) halt(*s);
   });
-  Result ra = a.run(
+  int in_group = 0;
+  Result ra = run_turns(
+      group,
       [&](const Progress& p) {
         if (first.load() >= 0) return false;
         Progress both = p;
@@ -712,21 +726,21 @@ Result run_race(Search::Impl& a, Search::Impl& b, const Monitor& monitor, int ti
         }
         return true;
       },
-      tick_ms);
-  if (ra.outcome == Outcome::kDone) {
-    int none = -1;
-    first.compare_exchange_strong(none, 0);
-  }
+      tick_ms, in_group);
+  int none = -1;
+  if (ra.outcome == Outcome::kDone) first.compare_exchange_strong(none, 0);
+  halt(b);
   tb.join();
   const uint64_t nodes = ra.nodes + rb.nodes;
-  winner = first.load();
   Result r;
-  if (winner < 0) {  // stopped by the caller: the deeper of the two
-    winner = b.deepest.load() > a.deepest.load() ? 1 : 0;
-    r = std::move(winner == 0 ? ra : rb);
+  if (first.load() < 0) {  // stopped by the caller: the deeper board
+    const bool deeper_b = rb.deepest > ra.deepest;
+    winner = deeper_b ? nb : in_group;
+    r = std::move(deeper_b ? rb : ra);
     r.outcome = Outcome::kStopped;
   } else {
-    r = std::move(winner == 0 ? ra : rb);
+    winner = first.load() == 0 ? in_group : nb;
+    r = std::move(first.load() == 0 ? ra : rb);
     r.outcome = Outcome::kDone;
   }
   r.nodes = nodes;
@@ -746,30 +760,29 @@ Search::Search(const Puzzle& pz, const Options& opt) {
   if (o.order == Order::kAuto) {
     // Looking for solutions, several orders search side by side: on one
     // thread rows, columns, spiral and anticlockwise spiral taking turns;
-    // with threads rows and spiral each on its share of them (rows the
-    // larger one), each stopping at the first solution(s) any of its
-    // threads finds. With parts, counting all or --ordered, the spiral
-    // alone, the order that did best on the hard benchmark puzzles.
+    // with N threads the same on one of them, and a spiral search on the
+    // other N - 1, which stops at the first solution(s) any of them finds.
+    // (A row search split over threads needed about four times the nodes
+    // of one thread on em_7_4_8.) With parts, counting all or --ordered,
+    // the spiral alone, the order that did best on the hard benchmark
+    // puzzles.
     o.order = Order::kSpiral;
     if (opt.parts == 1 && !opt.all && (opt.jobs == 1 || !opt.ordered)) {
-      Options r = opt;
+      Options r = opt, c = opt, t = opt, one = o;
       r.order = Order::kRows;
-      if (opt.jobs > 1) {
-        race_ = true;
-        r.jobs = (opt.jobs + 1) / 2;
-        o.jobs = opt.jobs / 2;
-        r.any = o.any = true;
-        add(r);
-        add(o);
-        return;
-      }
-      Options c = opt, t = opt;
       c.order = Order::kColumns;
       t.order = Order::kSpiralBack;
+      r.jobs = c.jobs = t.jobs = one.jobs = 1;
       add(r);
       add(c);
-      add(o);
+      add(one);
       add(t);
+      if (opt.jobs > 1) {
+        race_ = true;
+        o.jobs = opt.jobs - 1;
+        o.any = true;
+        add(o);
+      }
       return;
     }
   }
@@ -782,13 +795,12 @@ Result Search::run(const Monitor& monitor, int tick_ms) {
   if (all_.size() == 1 || !first.conflict.empty() || first.levels.empty()) return first.run(monitor, tick_ms);
   int winner = 0;
   Result r;
-  if (race_) {
-    r = run_race(first, *all_[1], monitor, tick_ms, winner);
-  } else {
-    std::vector<Impl*> impls;
-    for (const auto& s : all_) impls.push_back(s.get());
-    r = run_turns(impls, monitor, tick_ms, winner);
-  }
+  std::vector<Impl*> group;
+  for (size_t i = 0; i < (race_ ? all_.size() - 1 : all_.size()); ++i) group.push_back(all_[i].get());
+  if (race_)
+    r = run_race(group, *all_.back(), monitor, tick_ms, winner);
+  else
+    r = run_turns(group, monitor, tick_ms, winner);
   winner_ = winner;
   return r;
 }

@@ -46,9 +46,9 @@ struct Puzzle {
 // kAuto: looking for solutions (no `all`, no parts), several orders search
 // side by side until one of them answers: on one thread rows, columns,
 // spiral and anticlockwise spiral taking turns (growing from 2^14 nodes);
-// with threads rows and spiral each on its share of them at once, stopping
-// at the first solution(s) any of its threads finds (unless `ordered`).
-// Otherwise the spiral order.
+// with N threads the same on one of them beside a spiral search on the
+// other N - 1 that stops at the first solution(s) any of them finds (unless
+// `ordered`). Otherwise the spiral order.
 // kColumns: column by column; kSpiralBack: rings from the outside in, each
 // anticlockwise from its top-left cell (the rows and spiral orders with
 // columns and rows swapped).
@@ -147,7 +147,7 @@ class Search {
  private:
   // The search, or with kAuto the searches in several orders side by side.
   std::vector<std::unique_ptr<Impl>> all_;
-  bool race_ = false;  // two of them on threads of their own at the same time (else taking turns on one)
+  bool race_ = false;  // the last one on threads of its own beside the others taking turns
   int winner_ = -1;
 };
 
