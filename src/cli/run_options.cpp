@@ -191,7 +191,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
          },
          "Stop after SECONDS of wall-clock time")
       ->type_name("SECONDS");
-  app.add_option("-j,--jobs", o.jobs, "Run N independent searches on N threads (0 = one per core)")
+  app.add_option("-j,--jobs", o.jobs, "Run N independent searches on N threads (0 = one per core the process may use)")
       ->type_name("N")
       ->check(whole_number(0, kMaxJobs));
   app.add_option("--best", o.best,
@@ -202,7 +202,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
   app.add_flag("--force-best", o.force_best,
                "Replace a --best FILE that is not a board file or holds a board of another puzzle (a FILE that "
                 "exists but cannot be read is refused all the same)");
-  app.add_flag("-q,--quiet", o.quiet, "No console lines but errors, no status line, no wait after a solution");
+  app.add_flag("-q,--quiet", o.quiet, "No console lines but errors, warnings and the summary line; no status line, no wait after a solution");
   // These options belong to a solver run: given with a subcommand they
   // would be ignored, which is refused as a usage error.
   app.parse_complete_callback([&app] {
