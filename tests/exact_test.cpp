@@ -622,10 +622,10 @@ TEST(ExactCommand, OutputsAreCheckedBeforeTheSearch) {
   }
 }
 
-// -o or --best naming the listing or the solution file of the run would
-// have one file written over the other: a usage error before anything is
-// written.
-TEST(ExactCommand, BoardFileThatIsTheListingOrTheSolutionFileIsRefused) {
+// -o or --best naming the listing, the solution file or an input file of
+// the run would have one file written over the other: a usage error before
+// anything is written.
+TEST(ExactCommand, BoardFileThatIsTheListingOrTheSolutionFileOrAnInputIsRefused) {
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -638,6 +638,9 @@ TEST(ExactCommand, BoardFileThatIsTheListingOrTheSolutionFileIsRefused) {
       {{"--limit", "2", "--best", "exact-solutions.txt"},
        "--best: exact-solutions.txt is the solution file exact-solutions.txt"},
       {{"--part", "1/2", "-o", "exact-1-of-2.imp"}, "-o: exact-1-of-2.imp is the listing exact-1-of-2.imp"},
+      {{"-o", "qzpieces.txt"}, "-o: qzpieces.txt is the input file qzpieces.txt"},
+      {{"-d", "run", "--best", "run/config-velquor.txt", "--force-best"},
+       "--best: run/config-velquor.txt is the input file run/config-velquor.txt"},
   };
   for (const Case& c : cases) {
     FakePlatform pf;

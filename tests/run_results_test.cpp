@@ -141,18 +141,20 @@ TEST(RunResults, OutputsAreCheckedBeforeTheSearch) {
   }
 }
 
-// A --best file that names one of the run's own listings would replace
-// that listing with the board: a usage error before anything is read or
-// written, also with --force-best.
-TEST(RunResults, BestFileThatIsAListingOfTheRunIsRefused) {
+// A --best file that names one of the run's own listings or input files
+// would replace it with the board: a usage error before anything is read
+// or written, also with --force-best.
+TEST(RunResults, BestFileThatIsAListingOrInputOfTheRunIsRefused) {
   struct Case {
     int jobs;
-    std::string dir, best, listing;
+    std::string dir, best, taken;
   };
   const Case cases[] = {
-      {1, "", "kerbolta.imp", "kerbolta.imp"},
-      {1, "runs", "./runs//kerbolta.imp", "runs/kerbolta.imp"},
-      {3, "runs/", "runs/kerbolta-2.imp", "runs/kerbolta-2.imp"},
+      {1, "", "kerbolta.imp", "the listing kerbolta.imp"},
+      {1, "runs", "./runs//kerbolta.imp", "the listing runs/kerbolta.imp"},
+      {3, "runs/", "runs/kerbolta-2.imp", "the listing runs/kerbolta-2.imp"},
+      {2, "", "qzpieces.txt", "the input file qzpieces.txt"},
+      {1, "runs", "runs/./order.txt", "the input file runs/order.txt"},
   };
   for (const Case& c : cases) {
     for (const bool force : {false, true}) {
@@ -164,7 +166,7 @@ TEST(RunResults, BestFileThatIsAListingOfTheRunIsRefused) {
       o.best = c.best;
       o.force_best = force;
       EXPECT_EQ(solve(pf, o), 2) << c.best;
-      EXPECT_EQ(pf.errors, "velquor: --best: " + c.best + " is the listing " + c.listing +
+      EXPECT_EQ(pf.errors, "velquor: --best: " + c.best + " is " + c.taken +
                                " of this run; name another file\nrun with --help for more\n");
       EXPECT_TRUE(pf.written.empty()) << c.best;
     }

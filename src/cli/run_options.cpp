@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,7 +196,7 @@ void add_run_options(CLI::App& app, RunOptions& o) {
   app.add_option("--best", o.best,
                  "Keep the best board of the run in FILE, rewritten atomically; a better board of this puzzle "
                  "that FILE holds from an earlier run is kept, a FILE of another puzzle refused (exit 1), "
-                 "a listing of this run a usage error")
+                 "a listing or input file of this run a usage error")
       ->type_name("FILE");
   app.add_flag("--force-best", o.force_best,
                "Replace a --best FILE that is not a board file or holds a board of another puzzle (a FILE that "
@@ -250,18 +249,18 @@ int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interr
   const double wall0 = pf.wall_seconds();
   const double cpu0 = pf.cpu_seconds();
   const int n = job_count(o);
-  // The --best file is not one of this run's listings: its board would
-  // replace the listing. Paths are compared as written, made plain
-  // ("./runs//kerbolta.imp" is runs/kerbolta.imp).
+  // The --best file is neither one of this run's listings nor one of its
+  // input files: the board would replace it.
   if (!o.best.empty()) {
-    const std::filesystem::path best = std::filesystem::path(o.best).lexically_normal();
-    for (int k = 1; k <= n; ++k) {
-      const std::string name = path_in(o.dir, listing_name(k, n));
-      if (std::filesystem::path(name).lexically_normal() == best) {
-        pf.error_write("velquor: --best: " + o.best + " is the listing " + name +
-                       " of this run; name another file\nrun with --help for more");
-        return kUsageError;
-      }
+    std::string taken;
+    for (int k = 1; k <= n && taken.empty(); ++k)
+      if (const std::string name = path_in(o.dir, listing_name(k, n)); same_path(o.best, name))
+        taken = "the listing " + name;
+    if (const std::string input = input_file_named(o.best, o.dir); taken.empty() && !input.empty())
+      taken = "the input file " + input;
+    if (!taken.empty()) {
+      pf.error_write("velquor: --best: " + o.best + " is " + taken + " of this run; name another file\nrun with --help for more");
+      return kUsageError;
     }
   }
   // Every output is checked before anything is written or searched.

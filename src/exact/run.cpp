@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -286,22 +285,27 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
   const std::string listing_name = path_in(opt.dir, std::string("exact").append(part_tag).append(".imp"));
   const std::string board_name = opt.output.empty() ? path_in(opt.dir, std::string("exact-board").append(part_tag).append(".txt")) : opt.output;
   const std::string solutions_name = path_in(opt.dir, std::string("exact-solutions").append(part_tag).append(".txt"));
-  // -o and --best name neither the listing nor the solution file of this
-  // run: the board would replace the one or be cut by the other. Paths are
-  // compared made plain ("./runs//exact.imp" is runs/exact.imp).
+  // -o and --best name neither the listing nor the solution file nor an
+  // input file of this run: the board would replace the one or be cut by
+  // the other.
   {
     std::vector<std::pair<const char*, std::string>> given;  // option, path
     if (!opt.output.empty()) given.emplace_back("-o", opt.output);
     if (!opt.best.empty()) given.emplace_back("--best", opt.best);
-    std::vector<std::pair<const char*, std::string>> written = {{"listing", listing_name}};
-    if (so.all || so.limit > 0) written.emplace_back("solution file", solutions_name);
-    for (const auto& [option, path] : given)
-      for (const auto& [kind, name] : written)
-        if (std::filesystem::path(path).lexically_normal() == std::filesystem::path(name).lexically_normal()) {
-          pf.error_write(std::string("velquor exact: ") + option + ": " + path + " is the " + kind + " " + name +
-                         " of this run; name another file\nrun with --help for more");
-          return kUsageError;
-        }
+    for (const auto& [option, path] : given) {
+      std::string taken;
+      if (same_path(path, listing_name))
+        taken = "the listing " + listing_name;
+      else if ((so.all || so.limit > 0) && same_path(path, solutions_name))
+        taken = "the solution file " + solutions_name;
+      else if (const std::string input = input_file_named(path, opt.dir); !input.empty())
+        taken = "the input file " + input;
+      if (!taken.empty()) {
+        pf.error_write(std::string("velquor exact: ") + option + ": " + path + " is " + taken +
+                       " of this run; name another file\nrun with --help for more");
+        return kUsageError;
+      }
+    }
   }
   // Every output is checked before anything is written or searched.
   std::vector<std::pair<std::string, const char*>> outputs = {{listing_name, "cannot create the listing"},

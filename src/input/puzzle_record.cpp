@@ -1,5 +1,6 @@
 #include "input/puzzle_record.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "base/parse_uint.h"
@@ -30,6 +31,16 @@ int listing_job(std::string_view name) {
 std::string path_in(const std::string& dir, const std::string& name) {
   if (dir.empty() || dir == ".") return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+bool same_path(const std::string& a, const std::string& b) {
+  return std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+}
+
+std::string input_file_named(const std::string& path, const std::string& dir) {
+  for (const char* name : {kConfigFile, kPieceFile, kHintFile, kOrderFile})
+    if (same_path(path, path_in(dir, name))) return path_in(dir, name);
+  return "";
 }
 
 Config read_configuration_text(std::string_view text, const std::string& file, ConfigLines lines) {

@@ -38,6 +38,15 @@ int listing_job(std::string_view name);
 // `dir`/`name`, or `name` alone for the current directory ("" or ".").
 std::string path_in(const std::string& dir, const std::string& name);
 
+// Whether two paths name one file as written, made plain ("./runs//a.txt"
+// is runs/a.txt); links are not followed.
+bool same_path(const std::string& a, const std::string& b);
+
+// The path of the input file in `dir` (kConfigFile, kPieceFile, kHintFile,
+// kOrderFile) that `path` names, or "" when it names none of them: an
+// output of a run must not replace the puzzle.
+std::string input_file_named(const std::string& path, const std::string& dir);
+
 // The configuration's board size above 16 x 16 (the solver also writes its
 // own listing line for it).
 struct SizeTooLarge : InputError {
