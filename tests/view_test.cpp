@@ -162,6 +162,32 @@ TEST(View, WritesBesideTheInputOrWhereAsked) {
   EXPECT_EQ(pf.console.substr(0, pf.console.find('\n') + 1), "wrote pictures/b.svg: score 12 / 12, 9 of 9 cells filled\n");
 }
 
+// -o naming the listing or board file drawn, or an input file, would
+// write the picture over it: a usage error, nothing written.
+TEST(View, PictureOverAFileReadIsRefused) {
+  struct Case {
+    std::string input, output, taken;
+  };
+  const Case cases[] = {
+      {"run/kerbolta.imp", "run/kerbolta.imp", "the listing run/kerbolta.imp read"},
+      {"run", "./run//kerbolta.imp", "the listing run/kerbolta.imp read"},
+      {"run/best.txt", "run/best.txt", "the file run/best.txt read"},
+      {"run", "run/qzhints.txt", "the input file run/qzhints.txt"},
+  };
+  for (const Case& c : cases) {
+    FakePlatform pf;
+    testing::load_run(pf, "placement_later", "run");
+    pf.files["run/best.txt"] = "# velquor board\n3 3\n1/0 5/0 2/0\n6/0 9/0 7/0\n4/0 8/0 3/0\n";
+    tools::ViewOptions opt;
+    opt.input = c.input;
+    opt.output = c.output;
+    EXPECT_EQ(tools::run_view(pf, opt), 2) << c.output;
+    EXPECT_EQ(pf.errors, "velquor view: -o: " + c.output + " is " + c.taken +
+                             "; name another file\nrun with --help for more\n");
+    EXPECT_TRUE(pf.written.empty()) << c.output;
+  }
+}
+
 TEST(View, ErrorsExitWithOne) {
   FakePlatform pf;
   testing::load_run(pf, "placement_later", "run");

@@ -40,7 +40,7 @@ Command view_command(CLI::App& app) {
       "Exit status 0 when the picture is written, 1 on bad input, 2 on a usage error.");
   args->input_opt = sub->add_option("PATH", args->input,
                                     "Directory of the run, listing or board file (default: the current directory)");
-  args->output_opt = sub->add_option("-o,--output", args->output, "Picture to write (default: board.svg beside the input)");
+  args->output_opt = sub->add_option("-o,--output", args->output, "Picture to write (default: board.svg beside the input); not a file read (usage error)");
   args->dir_opt = sub->add_option("-d,--dir", args->dir, "Directory of the puzzle files (default: the input's directory)");
   sub->add_flag("--last", args->last, "Draw the last final list of the listing instead of the best one");
   return {sub, [args] {

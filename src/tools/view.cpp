@@ -6,6 +6,7 @@
 
 #include "base/exit_status.h"
 #include "base/file_fault.h"
+#include "input/puzzle_record.h"
 #include "input/readers.h"
 
 namespace vq::tools {
@@ -180,6 +181,18 @@ int run_view(Platform& pf, const ViewOptions& opt) {
     // Beside the input: in the directory read, or beside the file.
     const bool directory = pf.list_directory(input).has_value();
     const std::string output = opt.output.value_or(path_in(directory ? input : dir_of(input), "board.svg"));
+    // The picture replaces neither a file it was drawn from nor an input file.
+    std::string taken;
+    for (const std::string& read : b.listings)
+      if (taken.empty() && same_path(output, read)) taken = "the listing " + read + " read";
+    if (taken.empty() && same_path(output, b.source)) taken = "the file " + b.source + " read";
+    if (const std::string in = input_file_named(output, opt.dir.value_or(directory ? input : dir_of(input)));
+        taken.empty() && !in.empty())
+      taken = "the input file " + in;
+    if (!taken.empty()) {
+      pf.error_write("velquor view: -o: " + output + " is " + taken + "; name another file\nrun with --help for more");
+      return kUsageError;
+    }
     if (!pf.replace_file(output, board_svg(b))) {
       const int err = errno;
       throw ToolError(file_fault("cannot write the picture", pf.file_path(output), err));
