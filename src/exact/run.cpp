@@ -45,6 +45,28 @@ std::string scaled(double v) {
   return fixed(v, 0) + " ";
 }
 
+// The run control's look at a search, the same for both searches: a signal
+// or the time limit ends it (and it says which), and four times a second at
+// most the status line is due.
+struct Watch {
+  const std::function<bool()>& interrupted;
+  double time_limit = 0.0;
+  bool by_signal = false, by_time = false;
+  double last_status = -1.0;
+
+  bool stop(double now) {
+    if (interrupted && interrupted()) by_signal = true;
+    else if (time_limit > 0 && now >= time_limit) by_time = true;
+    return by_signal || by_time;
+  }
+  bool status_due(double now) {
+    if (now - last_status < 0.25) return false;
+    last_status = now;
+    return true;
+  }
+  std::string reason() const { return by_signal ? "interrupted" : "time limit reached"; }
+};
+
 std::string figures(uint64_t nodes, double seconds) {
   double rate = seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0;
   return std::to_string(nodes) + " nodes, " + scaled(rate) + "nodes/s, " + fixed(seconds, 2) + " s";
@@ -144,9 +166,8 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
   const int total = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
   const int npuz = pz.nx * pz.ny;
   const double t0 = pf.wall_seconds();
-  double last_status = -1.0;
+  Watch watch{interrupted, opt.time_limit};
   uint64_t saved_version = 0;
-  bool stopped_by_time = false, stopped_by_signal = false;
   std::string fault;  // a board whose count disagrees with the search's, or a --best file that cannot be written
   // Every board written is counted again by the board file's own count
   // (the one `velquor check --board` reports) before it is written.
@@ -181,16 +202,8 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
     const double now = pf.wall_seconds() - t0;
     for (const auto& imp : news) improved(imp, now);
     if (!news.empty() && !offer(search.best_board(), news.back().score, "best board of the search with breaks")) return false;
-    if (interrupted && interrupted()) {
-      stopped_by_signal = true;
-      return false;
-    }
-    if (opt.time_limit > 0 && now >= opt.time_limit) {
-      stopped_by_time = true;
-      return false;
-    }
-    if (now - last_status >= 0.25) {
-      last_status = now;
+    if (watch.stop(now)) return false;
+    if (watch.status_due(now)) {
       pf.status_write("nodes " + scaled(static_cast<double>(p.nodes)) + " " +
                       scaled(now > 0 ? static_cast<double>(p.nodes) / now : 0.0) + "nodes/s  best " +
                       (p.best_score < 0 ? std::string("-") : std::to_string(p.best_score)) + "/" + std::to_string(total) +
@@ -228,7 +241,7 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
     return kExitBadInput;
   }
   const std::string part = bo.parts > 1 ? " in part " + std::to_string(bo.part) + " of " + std::to_string(bo.parts) : "";
-  const std::string stop_reason = stopped_by_signal ? "interrupted" : "time limit reached";
+  const std::string stop_reason = watch.reason();
   const bool stopped = res.outcome == Outcome::kStopped;
   int status = kExitSolved;
   if (res.best_score >= 0) {
@@ -402,9 +415,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
 
     Search search(*pz, search_options);
     const double t0 = pf.wall_seconds();
-    double last_status = -1.0;
+    Watch watch{interrupted, opt.time_limit};
     uint64_t saved_version = 0;
-    bool stopped_by_time = false, stopped_by_signal = false;
     // A board file that cannot be written ends the search (exit 1).
     auto save_best = [&](const Cells& b) {
       if (!keeper) return true;
@@ -420,16 +432,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
         if (solutions_failed) return false;
       }
       if (keeper && keeper->failed()) return false;
-      if (interrupted && interrupted()) {
-        stopped_by_signal = true;
-        return false;
-      }
-      if (opt.time_limit > 0 && now >= opt.time_limit) {
-        stopped_by_time = true;
-        return false;
-      }
-      if (now - last_status >= 0.25) {
-        last_status = now;
+      if (watch.stop(now)) return false;
+      if (watch.status_due(now)) {
         pf.status_write("nodes " + scaled(static_cast<double>(p.nodes)) + " " +
                         scaled(now > 0 ? static_cast<double>(p.nodes) / now : 0.0) + "nodes/s  deepest " +
                         std::to_string(p.deepest) + "/" + std::to_string(npuz) + "  " + fixed(now, 1) + " s");
@@ -443,7 +447,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     if (!search.hint_conflict().empty()) out.both(" The hints cannot be part of a solution: " + search.hint_conflict());
     Result res = search.run(monitor);
     // The workers see a signal at once, often before the monitor does.
-    if (res.outcome == Outcome::kStopped && !stopped_by_time && interrupted && interrupted()) stopped_by_signal = true;
+    if (res.outcome == Outcome::kStopped && !watch.by_time && interrupted && interrupted()) watch.by_signal = true;
     const double elapsed = pf.wall_seconds() - t0;
     pf.status_write("");
     if (!save_best(res.deepest_board)) {
@@ -501,7 +505,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     }
 
     const std::string part = so.parts > 1 ? " in part " + std::to_string(so.part) + " of " + std::to_string(so.parts) : "";
-    const std::string stop_reason = stopped_by_signal ? "interrupted" : "time limit reached";
+    const std::string stop_reason = watch.reason();
     const bool complete = res.outcome == Outcome::kDone;
     int status;
     if (res.solutions > 0) {
