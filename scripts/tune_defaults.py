@@ -18,7 +18,8 @@ of the random sequence. limref may be given as a share of the pieces
 ("70%", rounded to the nearest piece as `velquor generate` does) or as a
 count. Runs go JOBS at a time (default 4), the pairs of all lines
 interleaved so that a run stopped early leaves every line with about as many
-runs.
+runs; runs that OUT holds already are not repeated, so a stopped
+measurement goes on where it ended.
 
 Each run is stopped when its own CPU time (user + system, read from /proc
 every 20 ms) reaches CPU_SECONDS, so the budget does not depend on the load
@@ -198,6 +199,12 @@ def cmd_run(args):
             pairs = [(p, s) for s in seeds for p in puzzles]
             if i < len(pairs):
                 jobs.append((size, border, inner, pairs[i][0], pairs[i][1], budget, setting))
+    # runs already in OUT are not repeated (a stopped measurement goes on)
+    done_before = set()
+    if os.path.exists(args.out):
+        for r in load([args.out]):
+            done_before.add((r["size"], r["puzzle"], r["seed"], normal(r["setting"]), r["budget"]))
+    jobs = [j for j in jobs if (j[0], j[3], j[4], normal(" ".join(j[6])), j[5]) not in done_before]
     total_cpu = sum(j[5] for j in jobs)
     print("%d runs, at most %.0f CPU seconds, %.1f minutes on %d cores" %
           (len(jobs), total_cpu, total_cpu / 60 / args.jobs, args.jobs), file=sys.stderr, flush=True)
