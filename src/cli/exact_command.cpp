@@ -40,7 +40,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
       "3 no solution exists (whole tree, or the part asked for, searched),\n"
       "4 stopped by --time-limit, Ctrl-C, SIGTERM, SIGHUP or a closed standard output before a solution\n"
       "was found (a further signal ends the program at once, exit 1, only when it is a Ctrl-C at the\n"
-      "terminal or comes 1 s after the first).");
+      "terminal or comes 1 s after the first).\n"
+      "With --breaks: 0 a complete board was found (the best one is written), 3 the tree within the\n"
+      "breaks and their schedule holds no complete board, 4 stopped before a complete board was found.");
   sub->add_option("-d,--dir", s->run.dir,
                   "Directory of the input files; exact.imp and the default board file are written there too")
       ->type_name("DIR");
@@ -124,8 +126,9 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
       ->check(CLI::Range(1, 1000000))
       ->type_name("S");
   sub->add_option("--restart-nodes", s->run.breaks.restart_nodes,
-                  "With --breaks: a thread starts its subtree again, freshly shuffled, after N nodes (0: never; "
-                  "default " + std::to_string(exact::kDefaultRestartNodes) + ")")
+                  "With --breaks: a thread starts its subtree again, freshly shuffled, after N times the next term of "
+                  "the Luby sequence 1 1 2 1 1 2 4 ... nodes (0: never; default " +
+                      std::to_string(exact::kDefaultRestartNodes) + ")")
       ->needs(breaks)
       ->type_name("N");
   sub->add_option("--seed", s->run.breaks.seed,
