@@ -1035,6 +1035,7 @@ TEST(ExactCommand, BreaksWriteTheBestBoardThatCheckCounts) {
   FakePlatform pf;
   load(pf, pz);
   ASSERT_EQ(cli::exact_main(pf, {"--breaks", "3", "--break-schedule", "1+0", "--best", "best.txt"}), 2);  // a step of 0
+  EXPECT_TRUE(pf.written.empty());  // refused before anything is written
   ASSERT_EQ(cli::exact_main(pf, {"--breaks", "3", "--break-schedule", "1,1+1", "--best", "best.txt"}), 0) << pf.errors;
   EXPECT_NE(pf.console.find(" Best score: " + score + " ("), std::string::npos) << pf.console;
   EXPECT_NE(pf.console.find("no better board within the breaks"), std::string::npos) << pf.console;

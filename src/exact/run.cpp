@@ -280,6 +280,13 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
 }  // namespace
 
 int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& interrupted) {
+  if (opt.with_breaks && !opt.schedule.empty()) {  // a usage error, before anything is read or written
+    std::vector<int> depths;
+    if (const std::string err = parse_schedule(opt.schedule, opt.breaks.breaks, depths); !err.empty()) {
+      pf.error_write("velquor exact: --break-schedule " + err);
+      return vq::kUsageError;
+    }
+  }
   std::string error;
   std::optional<Puzzle> pz = read_puzzle(pf, opt.dir, error);
   if (!pz) {
