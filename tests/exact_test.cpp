@@ -552,6 +552,10 @@ TEST(ExactCommand, BestFileKeepsTheBetterBoardOfAnEarlierRun) {
   auto full = parse_board_file(solved, err);
   ASSERT_TRUE(full) << err;
   EXPECT_EQ(full->fingerprint.size(), 16u);
+  // A solution kept in the file is called one, and the summary names the file.
+  EXPECT_EQ(full->comments.front(), "solution of the exact search") << solved;
+  EXPECT_NE(pf.console.find("velquor exact: solved, "), std::string::npos) << pf.console;
+  EXPECT_NE(pf.console.find(" and deep.txt; "), std::string::npos) << pf.console;
   const int replaced = pf.replacements["deep.txt"];
   // A second run finds nothing better: the file stays and the run says so.
   pf.files["deep.txt"] = solved;

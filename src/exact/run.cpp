@@ -1,5 +1,6 @@
 #include "exact/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -129,7 +130,7 @@ std::string board_file_text(const Puzzle& pz, const Cells& b, const std::vector<
   int matched = 0;
   BoardFile f = board_file_of(pz, b, comments, matched);
   f.fingerprint = puzzle_fingerprint(board_puzzle(pz));
-  return format_board_file(f, matched, pz.nx * 2 * pz.ny - pz.nx - pz.ny);
+  return format_board_file(f, matched, shared_sides(pz.nx, pz.ny));
 }
 
 namespace {
@@ -429,6 +430,8 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
       if (!keeper) return true;
       int matched = 0;
       BoardFile f = board_file_of(*pz, b, {"deepest partial board of the exact search"}, matched);
+      const bool whole = std::all_of(b.begin(), b.end(), [](const auto& c) { return c.piece >= 0; });
+      if (whole && matched == shared_sides(pz->nx, pz->ny)) f.comments = {"solution of the exact search"};
       return keeper->offer(std::move(f), matched) != BestKeeper::Offer::kFailed;
     };
     if (keeper && !keeper->note().empty()) out.both(" " + keeper->note());
@@ -542,6 +545,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
     if (res.solutions > 0) {
       sum += "solved, " + std::to_string(total) + " / " + std::to_string(total) + " matched sides, in " +
              pf.file_path(listing_name) + " and " + pf.file_path(board_name);
+      if (keeper && !keeper->kept_earlier()) sum += " and " + keeper->path();
       if (many) sum += " (every solution found in " + pf.file_path(solutions_name) + ")";
     } else {
       int deepest = 0;
