@@ -285,11 +285,11 @@ def normal(setting):
     return " ".join(sorted(setting.split()))
 
 
-def parse_bases(specs):
+def parse_bases(texts):
     """"LO-HI name=value ..." -> [(lo, hi, normalised setting)]"""
     bases = []
-    for spec in specs:
-        rng, setting = spec.split(None, 1)
+    for text in texts:
+        rng, setting = text.split(None, 1)
         lo, hi = (int(x) for x in rng.split("-"))
         bases.append((lo, hi, normal(setting)))
     return bases

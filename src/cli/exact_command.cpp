@@ -120,7 +120,7 @@ CLI::App* define(CLI::App& app, const std::shared_ptr<Settings>& s) {
                   "e.g. 150,170,180 or 150+6 (150, then one every 6 cells) or 120,150+4; default: the first at 78 % "
                   "of the cells to place, then one more at every further cell")
       ->needs(breaks)
-      ->type_name("SPEC");
+      ->type_name("DEPTHS");
   sub->add_option("--target", s->run.breaks.target, "With --breaks: stop at the first board scoring at least S")
       ->needs(breaks)
       ->check(CLI::Range(1, 1000000))
