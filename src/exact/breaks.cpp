@@ -1,5 +1,7 @@
 #include "exact/breaks.h"
 
+#include "base/board_sides.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -395,7 +397,7 @@ void BreakSearch::Impl::build() {
   // No corner piece is kept to some corners: a turned board has its breaks
   // at other depths, so the schedule would not hold for the boards left out.
   Layout::build(opt.order, false);
-  shared = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
+  shared = shared_sides(pz.nx, pz.ny);
   sched = opt.schedule;
   sched.resize(static_cast<size_t>(opt.breaks));
   sched.push_back(INT_MAX);
@@ -507,7 +509,13 @@ Cells BreakSearch::deepest_board() const {
 BreakResult BreakSearch::run(const BreakMonitor& monitor, int tick_ms) {
   Impl& s = *impl_;
   BreakResult res;
-  res.shared = s.shared;
+  // What the search found, handed over at either end of the run.
+  auto found = [&] {
+    res.best_score = s.best_score;
+    res.best = s.best;
+    res.deepest = s.deepest.load();
+    res.deepest_board = s.deepest_cells;
+  };
   s.deepest.store(static_cast<int>(s.pz.hints.size()));
   s.deepest_cells = s.hint_board;
   s.limit.store(s.opt.breaks);
@@ -516,10 +524,7 @@ BreakResult BreakSearch::run(const BreakMonitor& monitor, int tick_ms) {
       s.best = s.hint_board;
       s.best_score = s.shared;
     }
-    res.best_score = s.best_score;
-    res.best = s.best;
-    res.deepest = s.deepest.load();
-    res.deepest_board = s.hint_board;
+    found();
     return res;
   }
   uint64_t pre = 0;
@@ -568,10 +573,7 @@ BreakResult BreakSearch::run(const BreakMonitor& monitor, int tick_ms) {
   for (const auto& w : s.workers) res.nodes += w->nodes;
   res.restarts = s.restarts.load();
   res.target_reached = s.target_reached;
-  res.best_score = s.best_score;
-  res.best = s.best;
-  res.deepest = s.deepest.load();
-  res.deepest_board = s.deepest_cells;
+  found();
   return res;
 }
 

@@ -67,7 +67,6 @@ struct BreakResult {
   bool target_reached = false;
   uint64_t nodes = 0;
   uint64_t restarts = 0;
-  int shared = 0;          // all shared sides of the board
   int best_score = -1;     // -1: no complete board found
   Cells best;              // the best complete board
   int deepest = 0;

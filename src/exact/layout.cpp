@@ -33,10 +33,8 @@ void Layout::build(Order cells, bool break_symmetry) {
 // The hint pieces on their cells and out of the pieces to place.
 void Layout::place_hints() {
   hint_board.assign(static_cast<size_t>(ncell), Placement{});
-  hinted.assign(pz.sides.size(), 0);
   for (const auto& h : pz.hints) {
     hint_board[static_cast<size_t>((h.y - 1) * pz.nx + (h.x - 1))] = Placement{h.piece, h.rot};
-    hinted[static_cast<size_t>(h.piece)] = 1;
     used0[h.piece] = 1;
   }
 }
@@ -137,7 +135,7 @@ std::unique_ptr<Table> Layout::make_table(const std::vector<int>& sig) const {
   auto t = std::make_unique<Table>();
   std::vector<std::vector<Cand>> buckets(nbuckets);
   for (size_t p = 0; p < pz.sides.size(); ++p) {
-    if (hinted[p] || static_cast<int>(p) == sig[8]) continue;
+    if (used0[p] || static_cast<int>(p) == sig[8]) continue;
     std::array<int, 4> seen[4];
     int nseen = 0;
     for (int r = 0; r < 4; ++r) {

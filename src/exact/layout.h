@@ -52,7 +52,6 @@ struct Layout {
   Puzzle pz;
   int ncell = 0;
   int nfig = 1;                 // figures 0..nfig-1 occur
-  std::vector<int> hinted;      // per piece: 1 for a hint piece
   uint8_t used0[kMaxCells] = {};  // pieces taken by hints
   Cells hint_board;
   std::string conflict;         // why the hints cannot be part of a solution ("": they can)

@@ -139,17 +139,12 @@ namespace {
 // they come, the best board, the summary lines. Returns the exit status and
 // in `summary` the start of the console's summary line (empty after an
 // error).
-int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, BestKeeper* keeper,
-               const std::string& listing_name, const std::string& board_name,
+int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, const std::vector<int>& depths,
+               BestKeeper* keeper, const std::string& listing_name, const std::string& board_name,
                const std::function<bool()>& interrupted, std::string& summary) {
   BreakOptions bo = opt.breaks;
   const int cells = pz.nx * pz.ny - static_cast<int>(pz.hints.size());
-  if (opt.schedule.empty()) {
-    bo.schedule = default_schedule(cells, bo.breaks);
-  } else if (const std::string err = parse_schedule(opt.schedule, bo.breaks, bo.schedule); !err.empty()) {
-    pf.error_write("velquor exact: --break-schedule " + err);
-    return vq::kUsageError;
-  }
+  bo.schedule = opt.schedule.empty() ? default_schedule(cells, bo.breaks) : depths;
   std::string sched;
   for (size_t i = 0; i < bo.schedule.size(); ++i) {
     if (i > 0) sched += ' ';
@@ -164,7 +159,7 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
 
   BreakSearch search(pz, bo);
   const BoardPuzzle bp = board_puzzle(pz);
-  const int total = 2 * pz.nx * pz.ny - pz.nx - pz.ny;
+  const int total = shared_sides(pz.nx, pz.ny);
   const int npuz = pz.nx * pz.ny;
   const double t0 = pf.wall_seconds();
   Watch watch{interrupted, opt.time_limit};
@@ -281,8 +276,8 @@ int run_breaks(Platform& pf, Out& out, const Puzzle& pz, const RunOptions& opt, 
 }  // namespace
 
 int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& interrupted) {
-  if (opt.with_breaks && !opt.schedule.empty()) {  // a usage error, before anything is read or written
-    std::vector<int> depths;
+  std::vector<int> depths;  // of the schedule given: a usage error before anything is read or written
+  if (opt.with_breaks && !opt.schedule.empty()) {
     if (const std::string err = parse_schedule(opt.schedule, opt.breaks.breaks, depths); !err.empty()) {
       pf.error_write("velquor exact: --break-schedule " + err);
       return vq::kUsageError;
@@ -404,7 +399,7 @@ int run_exact(Platform& pf, const RunOptions& opt, const std::function<bool()>& 
                  .i(static_cast<int>(pz->hints.size())));
     if (opt.with_breaks) {
       std::string summary;
-      const int status = run_breaks(pf, out, *pz, opt, keeper.get(), listing_name, board_name, interrupted, summary);
+      const int status = run_breaks(pf, out, *pz, opt, depths, keeper.get(), listing_name, board_name, interrupted, summary);
       out.close_listing();
       if (!summary.empty()) {
         char times[120];
