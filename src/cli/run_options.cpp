@@ -268,7 +268,7 @@ int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interr
     const std::string name = path_in(o.dir, listing_name(k, n));
     if (const int err = pf.write_problem(name); err != 0) {
       pf.error_write("velquor: " + file_fault("cannot create the listing", pf.file_path(name), err));
-      return 1;
+      return kExitFailure;
     }
   }
   std::unique_ptr<BestKeeper> keeper;
@@ -283,12 +283,12 @@ int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interr
     if (pz) {
       if (const std::string refusal = keeper->open(*pz); !refusal.empty()) {
         pf.error_write("velquor: " + refusal);
-        return 1;
+        return kExitFailure;
       }
     } else {
       if (const int err = pf.write_problem(o.best); err != 0) {
         pf.error_write("velquor: " + file_fault("cannot write the best board", pf.file_path(o.best), err));
-        return 1;
+        return kExitFailure;
       }
       keeper.reset();
     }
@@ -315,7 +315,7 @@ int run_solver(const RunOptions& o, Platform& pf, const std::atomic<int>* interr
   int status = run_jobs(o, pf, interrupt, hooks);
   if (keeper && keeper->failed()) {
     pf.error_write("velquor: " + keeper->error());
-    if (status == 0) status = 1;
+    if (status == 0) status = kExitFailure;
   }
   if (record.ran())
     pf.console_write(record.summary(o, n, keeper.get(), pf.wall_seconds() - wall0, pf.cpu_seconds() - cpu0));

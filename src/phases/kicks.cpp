@@ -115,12 +115,13 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
     // frem and pworse as at the start of the kick; with single-move kicks
     // they are only needed by a kick that lost matched sides
     const double moves0 = st.moves;
+    // frem: the share of movlim not used yet at the start of the kick
+    auto frem = [&] { return static_cast<float>((st.movlim - moves0) / st.movlim); };
     if (c.ncalc >= 2) {
-      w.frem = static_cast<float>((st.movlim - moves0) / st.movlim);
-      st.pworse = w.frem * c.damp;
+      st.pworse = frem() * c.damp;
       float r = random_draw(st);
       float t = r * static_cast<float>(w.nkmax);
-      t = t * w.frem;
+      t = t * frem();
       w.nkick = t >= static_cast<float>(w.nkmax) ? w.nkmax : static_cast<int>(t) + 1;
       if (w.nkick > w.nkmax) w.nkick = w.nkmax;
     }
@@ -142,8 +143,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
     }
     if (!complete) {
       if (c.ncalc < 2 && st.nscore < w.nscore0) {
-        w.frem = static_cast<float>((st.movlim - moves0) / st.movlim);
-        st.pworse = w.frem * c.damp;
+        st.pworse = frem() * c.damp;
       }
       if (!end_of_kick(st, w)) continue;
     }

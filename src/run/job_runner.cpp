@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/board_sides.h"
 #include "base/exit_status.h"
 #include "base/random.h"
 #include "base/run_control.h"
@@ -290,7 +291,7 @@ int run_jobs(const RunOptions& o, Platform& base, const std::atomic<int>* interr
       const State& st = *jp->st;
       jp->tests.store(st.ntest, std::memory_order_relaxed);
       jp->best.store(st.maxedg, std::memory_order_relaxed);
-      jp->total.store(2 * st.cfg.nx * st.cfg.ny - st.cfg.nx - st.cfg.ny, std::memory_order_relaxed);
+      jp->total.store(shared_sides(st.cfg.nx, st.cfg.ny), std::memory_order_relaxed);
       if (st.best.npl > jp->pieces.load(std::memory_order_relaxed)) jp->pieces.store(st.best.npl, std::memory_order_relaxed);
       jp->npuz.store(st.cfg.npuz, std::memory_order_relaxed);
     };

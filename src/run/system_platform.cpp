@@ -242,8 +242,8 @@ bool SystemPlatform::replace_file(const std::string& name, std::string_view cont
 }
 
 // A file can be written when the name is not a directory and its directory
-// takes a new file: a probe named like the temporary file of replace_file is
-// created there and removed at once.
+// takes a new file: a probe NAME.tmp.PID (of this process alone, so that it
+// never meets replace_file's NAME.tmp) is created there and removed at once.
 int SystemPlatform::write_problem(const std::string& name) {
   if (name.empty()) return ENOENT;
   struct stat sb {};

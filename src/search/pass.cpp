@@ -16,7 +16,6 @@ namespace {
 // Working values of one placement pass.
 struct PassWork {
   int32_t ncur = 0;          // the piece on trial
-  int32_t kedge = 0;         // its side turned towards the first constraint
   int32_t nrej = 0;          // pieces tried and rejected, lrej(1..nrej)
   int32_t lrej[kRows + 1];
 };
@@ -136,10 +135,11 @@ int placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
   }
   w.ncur = st.lcand[random_index(st, st.ncand)];
   for (;;) {
+    int kedge = 0;  // the side of the piece on trial turned towards the first constraint
     for (int rot = 3; rot >= 0; --rot)
-      if (fit.fits(st.nzp[w.ncur], rot)) w.kedge = turned_side(cell.nop[1], rot);
-    assert(w.kedge != 0);  // every candidate fits in some rotation
-    st.irot = quarter_turns(w.kedge, cell.nop[1]);
+      if (fit.fits(st.nzp[w.ncur], rot)) kedge = turned_side(cell.nop[1], rot);
+    assert(kedge != 0);  // every candidate fits in some rotation
+    st.irot = quarter_turns(kedge, cell.nop[1]);
     const int slot = trial_place(st, w, cell);
     remove_from_classes(st, w.ncur);
     const bool shortcut = cell.nempty == 0 || st.ncand == 1;
@@ -176,13 +176,14 @@ int placement_pass_one(State& st, Out& out, const CellToFill& cell) {
   }
   w.ncur = set_member(members, random_index(st, count));
   for (;;) {
+    int kedge = 0;  // the side of the piece on trial turned towards the first constraint
     for (int k = 1; k <= 4; ++k)
       if (st.nzp[w.ncur][k] == cell.nfi[1]) {
-        w.kedge = k;
+        kedge = k;
         break;
       }
-    assert(w.kedge != 0);  // every member of class nfi(1) shows nfi(1)
-    st.irot = quarter_turns(w.kedge, cell.nop[1]);
+    assert(kedge != 0);  // every member of class nfi(1) shows nfi(1)
+    st.irot = quarter_turns(kedge, cell.nop[1]);
     const int slot = trial_place(st, w, cell);
     remove_from_classes(st, w.ncur);
     const int left = class_count_now(st, cls);  // class count after the removal
