@@ -2,6 +2,7 @@
 // time (find_partner_plain), and the generator shortcuts it relies on.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "base/random.h"
@@ -71,6 +72,11 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
     for (int i = 0; i < st.nmov; ++i) st.lmov[i + 1] = set[static_cast<size_t>(i)];
     IndexTable table;
     build_index_table(table, st.nmov);
+    // the solved board fixes the kinds of the entries' cells
+    const PackedCells packed(st);
+    EntryKinds kinds;
+    find_entry_kinds(st, st.nmov, [&](int idx) { return b.islot[st.lmov[idx]]; }, kinds);
+    ASSERT_TRUE(kinds.known);
     for (int i = 1; i <= st.nmov; ++i) {
       const int s1 = b.islot[st.lmov[i]];
       const int x1 = b.ixs[s1], y1 = b.iys[s1];
@@ -94,6 +100,12 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
           ASSERT_EQ(r, a) << "set size " << st.nmov << " piece " << i << " seed " << seed;
           ASSERT_EQ(s2b, s2a);
           ASSERT_EQ(st.iseed, after);
+          int s2c = -1;
+          st.iseed = seed;
+          const PartnerSearch k = find_partner(st, table, kind, s1, x1, y1, slot_of, taken, s2c, &kinds);
+          ASSERT_EQ(k, a) << "with kinds, set size " << st.nmov << " piece " << i << " seed " << seed;
+          ASSERT_EQ(s2c, s2a);
+          ASSERT_EQ(st.iseed, after);
           ++ends[static_cast<int>(a)];
         }
       }
@@ -103,6 +115,32 @@ TEST_F(PartnerTest, SameEndAsOneDrawAtATime) {
   EXPECT_GT(ends[static_cast<int>(PartnerSearch::kGiveUp)], 0);
   EXPECT_GT(ends[static_cast<int>(PartnerSearch::kNoInnerPartner)], 0);
   EXPECT_GT(ends[static_cast<int>(PartnerSearch::kDrawBound)], 0);
+}
+
+// The kinds of the entries' cells are known only on a packed board whose
+// every entry's cell holds a piece of the cell's kind.
+TEST_F(PartnerTest, EntryKindsOnlyWhereTheBoardFixesThem) {
+  make_solved(st, 5, 4);
+  const Config& c = st.cfg;
+  auto slot_of = [&](int i) { return i; };
+  EntryKinds kinds;
+  {
+    const PackedCells packed(st);
+    find_entry_kinds(st, c.npuz, slot_of, kinds);
+    ASSERT_TRUE(kinds.known);
+    for (int s = 1; s <= c.npuz; ++s) EXPECT_EQ(kinds.kind[s], cell_kind(c, b.ixs[s], b.iys[s])) << s;
+  }
+  find_entry_kinds(st, c.npuz, slot_of, kinds);  // not packed
+  EXPECT_FALSE(kinds.known);
+  // a border piece and an inner piece exchanged (rows and all)
+  const int sb = b.islot[6], si = b.islot[c.nbord + 1];
+  std::swap(b.nboard[b.ixs[sb]][b.iys[sb]], b.nboard[b.ixs[si]][b.iys[si]]);
+  std::swap(b.islot[6], b.islot[c.nbord + 1]);
+  std::swap(b.nz[sb], b.nz[si]);
+  const PackedCells packed(st);
+  ASSERT_TRUE(st.wpacked);
+  find_entry_kinds(st, c.npuz, slot_of, kinds);
+  EXPECT_FALSE(kinds.known);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "phases/annealing.h"
 
+#include <cassert>
+
 #include "base/random.h"
 #include "base/run_control.h"
 #include "board/board.h"
@@ -22,6 +24,8 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   IndexTable draws;  // indices into lmov(1..nmov)
   build_index_table(draws, nmov);
   const PackedCells packed(st);
+  EntryKinds kinds;  // kinds of the cells of the pieces of lmov, when the board fixes them
+  find_entry_kinds(st, nmov, [&](int i) { return b.islot[st.lmov[i]]; }, kinds);
 
   for (;;) {
     check_run(rc);
@@ -30,13 +34,15 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     if (cut > 0.0 && st.moves > cut) break;
 
     st.iseed = next_seed(st.iseed);
-    int p1 = st.lmov[draws.index(st.iseed)];
+    const int j = draws.index(st.iseed);
+    int p1 = st.lmov[j];
     int s1 = b.islot[p1];
     int x1 = b.ixs[s1], y1 = b.iys[s1];
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    const MoveKind kind = choose_move(st, x1, y1);
+    assert(!kinds.known || kinds.kind[j] == cell_kind(st.cfg, x1, y1));
+    const MoveKind kind = kinds.known ? choose_move(st, static_cast<CellKind>(kinds.kind[j])) : choose_move(st, x1, y1);
     int before = 0, after = 0;
     if (kind == kRotation) {
       before = bad1;
@@ -44,7 +50,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     } else {
       int s2 = 0;
       const PartnerSearch found = find_partner(
-          st, draws, kind, s1, x1, y1, [&](int i) { return b.islot[st.lmov[i]]; }, [](int) { return false; }, s2);
+          st, draws, kind, s1, x1, y1, [&](int i) { return b.islot[st.lmov[i]]; }, [](int) { return false; }, s2, &kinds);
       if (found == PartnerSearch::kNoInnerPartner) {
         write_infinite_loop(out, "infinite loop 1-1...", x1, y1, b.ixs[s2], b.iys[s2]);
         return PhaseEnd::kAbandoned;

@@ -49,7 +49,8 @@ MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) return MoveEnd::kPhaseOver;
     st.iseed = next_seed(st.iseed);
-    int s1 = st.nfixed + draws.index(st.iseed);
+    const int j = draws.index(st.iseed);
+    int s1 = st.nfixed + j;
     w.kpick1[k] = s1;
     w.kpick2[k] = 0;
     bool repeated = false;
@@ -60,7 +61,8 @@ MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
     int bad1 = bad(st, x1, y1);
     if (bad1 == 0) continue;
 
-    const MoveKind kind = choose_move(st, x1, y1);
+    assert(!w.kinds.known || w.kinds.kind[j] == cell_kind(st.cfg, x1, y1));
+    const MoveKind kind = w.kinds.known ? choose_move(st, static_cast<CellKind>(w.kinds.kind[j])) : choose_move(st, x1, y1);
     if (kind == kRotation) {
       int after = rotation(st, s1, kick_log_entry(w));
       st.nscore += bad1 - after;
@@ -74,7 +76,7 @@ MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
             if (w.kpick2[i] == s) return true;
           return false;
         },
-        s2);
+        s2, &w.kinds);
     w.kpick2[k] = s2;  // the slot of the last partner draw
     if (found == PartnerSearch::kNoInnerPartner) {
       write_infinite_loop(out, "infinite loop 1-2...", x1, y1, b.ixs[s2], b.iys[s2]);
@@ -110,6 +112,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
   if (w.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
   build_index_table(w.draws, w.nslotm);
   const PackedCells packed(st);
+  find_entry_kinds(st, w.nslotm, [&](int i) { return st.nfixed + i; }, w.kinds);
 
   for (;;) {
     // frem and pworse as at the start of the kick; with single-move kicks

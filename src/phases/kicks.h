@@ -14,6 +14,7 @@ struct KickWork {
   int32_t nslotm = 0;         // movable slots: npuz - nfixed (slots nfixed + 1..npuz)
   int32_t nkmax = 0;          // longest kick: ncalc, at least 1
   IndexTable draws;           // indices into the movable slots (nslotm)
+  EntryKinds kinds;           // kinds of the cells of the movable slots, when the board fixes them
   int32_t nkick = 0;          // moves of the current kick
   int32_t nscore0 = 0;        // nscore at the start of the kick
   int32_t kpick1[kRows + 1];  // first slot of each move of the current kick

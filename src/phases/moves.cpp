@@ -275,10 +275,6 @@ void undo_move(State& st, const MoveUndo& u) {
   }
 }
 
-MoveKind choose_move(State& st, int x, int y) {
-  if (cell_kind(st.cfg, x, y) != kInnerCell) return kBorderSwap;
-  const float r = random_draw(st);
-  return r < st.cfg.pperm ? kInnerSwap : kRotation;
-}
+MoveKind choose_move(State& st, int x, int y) { return choose_move(st, cell_kind(st.cfg, x, y)); }
 
 }  // namespace vq

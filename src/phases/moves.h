@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "base/geometry.h"
+#include "base/random.h"
 #include "base/state.h"
 #include "board/board.h"
 #include "board/edge_count.h"
@@ -134,5 +135,11 @@ void undo_move(State& st, const MoveUndo& u);
 // swap; inner cells draw once and give the inner swap when r < pperm,
 // otherwise the rotation.
 MoveKind choose_move(State& st, int x, int y);
+// The same for a first piece in a cell of kind `cell`.
+inline MoveKind choose_move(State& st, CellKind cell) {
+  if (cell != kInnerCell) return kBorderSwap;
+  const float r = random_draw(st);
+  return r < st.cfg.pperm ? kInnerSwap : kRotation;
+}
 
 }  // namespace vq

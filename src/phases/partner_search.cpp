@@ -1,5 +1,7 @@
 #include "phases/partner_search.h"
 
+#include <cassert>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define VELQUOR_HAVE_AVX2_PATH 1
@@ -26,6 +28,14 @@ void build_index_table(IndexTable& t, int n) {
     t.first[k] = lo;
   }
   t.first[n] = UINT32_MAX;
+  int k = 1;
+  for (uint32_t bucket = 0; bucket < IndexTable::kBuckets; ++bucket) {
+    const uint32_t u = bucket << IndexTable::kBucketShift;
+    while (u >= t.first[k]) ++k;
+    t.start[bucket] = static_cast<uint16_t>(k);
+    // one threshold at most in the bucket
+    assert(k + 1 > n || t.first[k + 1] > u + ((1u << IndexTable::kBucketShift) - 1u));
+  }
 }
 
 #ifdef VELQUOR_HAVE_AVX2_PATH

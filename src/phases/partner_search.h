@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "base/geometry.h"
@@ -22,18 +23,21 @@ namespace vq {
 // where threshold k (1..n-1) is the first state whose index exceeds k. The
 // thresholds are found by bisection on index_of_state itself, so the table
 // gives exactly its index for every state (index_of_state, base/random.h).
+// The states are cut into 4096 buckets of 2^19 states, each narrower than
+// the states of one index (2^31 / n >= 2^23), so a bucket holds at most one
+// threshold: the index of a state is that of its bucket's first state, plus
+// one at or past the threshold after it.
 struct IndexTable {
+  static constexpr int kBucketShift = 19;
+  static constexpr int kBuckets = 1 << (31 - kBucketShift);
   int32_t n = 0;
   uint32_t first[kRows + 1];  // first[k] for k = 1..n-1; first[n] lies above every state
+  uint16_t start[kBuckets];   // index of the first state of bucket b (states b * 2^19 ...)
 
-  // An estimate of the index within one or two of it, then the thresholds.
   int index(int32_t s) const {
     const uint32_t u = static_cast<uint32_t>(s);
-    int k = static_cast<int>((static_cast<uint64_t>(u) * static_cast<uint32_t>(n)) >> 31) + 1;
-    if (k > n) k = n;
-    while (u >= first[k]) ++k;
-    while (k > 1 && u < first[k - 1]) --k;
-    return k;
+    const int k = start[u >> kBucketShift];
+    return k + (u >= first[k] ? 1 : 0);
   }
 };
 
@@ -81,6 +85,41 @@ inline constexpr int kMaxCountedDraws = 1000;
 // between, after which a later phase ends as at its move limit: no move can
 // then be found at all (the only movable piece sits in a border cell).
 inline constexpr int kMaxGiveUps = 100;
+
+// The kind of cell (CellKind) of each of the n entries a phase draws from,
+// known once for the whole phase when the board fixes it: the words are
+// packed (one slot per cell, every piece in the slot its entry names) and
+// the piece in the cell of every entry is of the cell's kind (pieces 1..4 on
+// corner cells, 5..nbord on border cells, the others on inner cells). The
+// moves keep that: an inner swap exchanges two inner-numbered pieces, a
+// border swap two pieces of cells of one kind, a rotation moves none; so
+// the cell of an entry (its slot, or the slot of its piece) stays of its
+// kind, and "the partner is numbered above nbord" is "its cell is inner".
+// A search then reads one byte per draw instead of board, slot and cell.
+struct EntryKinds {
+  bool known = false;
+  uint8_t kind[kRows + 1];  // kind[i]: CellKind of the cell of entry i (1..n)
+};
+
+// Fills `k` for the n entries whose slots are slot_of(1..n), or leaves
+// k.known false when the board does not fix them.
+template <class SlotOf>
+void find_entry_kinds(const State& st, int n, SlotOf slot_of, EntryKinds& k) {
+  const Config& c = st.cfg;
+  const Board& b = st.work;
+  k.known = false;
+  if (!st.wpacked || n < 1 || n > kRows) return;
+  for (int i = 1; i <= n; ++i) {
+    const int q = slot_of(i);
+    const int x = b.ixs[q], y = b.iys[q];
+    const CellKind cell = cell_kind(c, x, y);
+    const int p = b.nboard[x][y];
+    const CellKind piece = p <= 4 ? kCornerCell : p <= c.nbord ? kBorderCell : kInnerCell;
+    if (piece != cell) return;
+    k.kind[i] = static_cast<uint8_t>(cell);
+  }
+  k.known = true;
+}
 
 // How a partner search ended.
 enum class PartnerSearch { kFound, kGiveUp, kDrawBound, kNoInnerPartner };
@@ -135,13 +174,15 @@ PartnerSearch find_partner_plain(State& st, int n, MoveKind kind, int s1, int x1
 // states at once from the present one, which takes the chain of
 // multiplications out of each draw; the draws are still judged one by one
 // in order, and st.iseed is the state of the last one used.
+// With `kinds` known for the table's entries, what a draw means is read
+// from kinds->kind (debug builds check it against the board).
 template <class SlotOf, class Taken>
 PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1, int x1, int y1, SlotOf slot_of,
-                           Taken taken, int& s2) {
+                           Taken taken, int& s2, const EntryKinds* kinds = nullptr) {
   const Config& c = st.cfg;
   const Board& b = st.work;
   const int kind1 = cell_kind(c, x1, y1);
-  auto meaning = [&](int idx) -> int {
+  auto plain_meaning = [&](int idx) -> int {
     const int q = slot_of(idx);
     if (kind == kInnerSwap) {
       if (taken(q) || b.nboard[b.ixs[q]][b.iys[q]] <= c.nbord) return 0;
@@ -149,6 +190,23 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
     }
     if (q == s1) return 0;
     return cell_kind(c, b.ixs[q], b.iys[q]) != kind1 ? 1 : 2;
+  };
+  const uint8_t* known = kinds != nullptr && kinds->known ? kinds->kind : nullptr;
+  auto meaning = [&](int idx) -> int {
+    if (known == nullptr) return plain_meaning(idx);
+    const int m = [&] {
+      if (kind == kInnerSwap) {
+        if (known[idx] != kInnerCell) return 0;
+        const int q = slot_of(idx);
+        if (taken(q)) return 0;
+        return q == s1 ? 1 : 2;
+      }
+      const int q = slot_of(idx);
+      if (q == s1) return 0;
+      return known[idx] != kind1 ? 1 : 2;
+    }();
+    assert(m == plain_meaning(idx));
+    return m;
   };
   const PartnerSearch overflow = kind == kInnerSwap ? PartnerSearch::kNoInnerPartner : PartnerSearch::kGiveUp;
   int32_t s = st.iseed;
