@@ -159,11 +159,14 @@ struct LevelRecord {
 // pieces in their cells, those pieces' slot entries and the rows of the
 // slots. The move fills it (phases/moves.h); the annealing keeps the one of
 // its last move, the kick log (phases/kicks.h) one per move of the kick.
+// While the cell words are packed (TestData::wpacked) the rows are kept as
+// the packed words of the two cells (w1, w2) instead.
 struct MoveUndo {
   int32_t s1, s2;
   int32_t p1, p2;
   int32_t i1, i2;
   int32_t row1[5], row2[5];  // sides 1..4
+  uint32_t w1, w2;
 };
 
 // Index over the recorded test seeds (`lseed`): for each seed value the

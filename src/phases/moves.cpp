@@ -38,27 +38,31 @@ inline uint32_t turned(uint32_t v, int r) { return r == 0 ? v : (v << (8 * r) | 
 // it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
 inline constexpr int kTriedTurns[3] = {1, 3, 2};
 
-inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-
 // Of a packed row and its turns by 1, 3 and 2 (tried in this order), the
 // first one with the fewest bytes that differ from `want` under `mask`:
 // kept := that row; returns its count.
 [[gnu::always_inline]] inline int best_turn(uint32_t cur, uint32_t want, uint32_t mask, uint32_t& kept_out) {
   const uint32_t tried[4] = {cur, turned(cur, kTriedTurns[0]), turned(cur, kTriedTurns[1]), turned(cur, kTriedTurns[2])};
-  int n[4];
 #if defined(__SSE2__)
-  {
-    // all four at once: bit 4 j + i of `diff` is set when byte i of tried[j] is wrong
-    const __m128i v = _mm_set_epi32(static_cast<int>(tried[3]), static_cast<int>(tried[2]), static_cast<int>(tried[1]),
-                                    static_cast<int>(tried[0]));
-    const __m128i eq = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(mask))),
-                                      _mm_set1_epi32(static_cast<int>(want)));
-    const unsigned diff = ~static_cast<unsigned>(_mm_movemask_epi8(eq)) & 0xffffu;
-    for (int j = 0; j < 4; ++j) n[j] = kBitsIn4[diff >> (4 * j) & 15u];
-  }
+  // all four at once: lane j counts the wrong bytes of tried[j]; the key
+  // 4 count + j is smallest for the first trial with the fewest
+  const __m128i v = _mm_set_epi32(static_cast<int>(tried[3]), static_cast<int>(tried[2]), static_cast<int>(tried[1]),
+                                  static_cast<int>(tried[0]));
+  const __m128i eq = _mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi32(static_cast<int>(mask))),
+                                    _mm_set1_epi32(static_cast<int>(want)));
+  __m128i n = _mm_andnot_si128(eq, _mm_set1_epi8(1));  // 1 in each wrong byte
+  n = _mm_add_epi32(n, _mm_srli_epi32(n, 16));
+  n = _mm_and_si128(_mm_add_epi32(n, _mm_srli_epi32(n, 8)), _mm_set1_epi32(0xff));
+  __m128i key = _mm_or_si128(_mm_slli_epi32(n, 2), _mm_set_epi32(3, 2, 1, 0));
+  // keys below 2^15 in the low half of each lane, the high half 0
+  key = _mm_min_epi16(key, _mm_shuffle_epi32(key, 0x4e));
+  key = _mm_min_epi16(key, _mm_shuffle_epi32(key, 0xb1));
+  const int best = _mm_cvtsi128_si32(key);
+  kept_out = tried[best & 3];
+  return best >> 2;
 #else
+  int n[4];
   for (int j = 0; j < 4; ++j) n[j] = mismatched_bytes(tried[j], want, mask);
-#endif
   uint32_t kept = cur;
   int best = n[0];
   for (int j = 1; j < 4; ++j)
@@ -68,6 +72,14 @@ inline constexpr uint8_t kBitsIn4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 
     }
   kept_out = kept;
   return best;
+#endif
+}
+
+// The best turn of the packed word `cur` placed at (x, y), against what the
+// neighbours' words show towards it.
+[[gnu::always_inline]] inline int packed_best_turn(const State& st, uint32_t cur, int x, int y, uint32_t& kept) {
+  const uint32_t mask = inside_mask(st, x, y);
+  return best_turn(cur, facing_word(st, x, y) & mask, mask, kept);
 }
 
 // best_orientation, expanded where the moves use it. When `watch` is a
@@ -178,9 +190,9 @@ bool packed_cells_match(const State& st) {
 
 namespace {
 
-// Exchanges the pieces of slots s1 and s2 (cells and islot); records the
-// undo data. The rows are left to the caller.
-[[gnu::always_inline]] inline void exchange(State& st, int s1, int s2, MoveUndo& u) {
+// Exchanges the pieces of slots s1 and s2 (cells and islot) and records
+// them in the undo data; the rows are left to the caller.
+[[gnu::always_inline]] inline void exchange_pieces(State& st, int s1, int s2, MoveUndo& u) {
   Board& b = st.work;
   int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
   u.s1 = s1;
@@ -189,31 +201,52 @@ namespace {
   u.p2 = b.nboard[x2][y2];
   u.i1 = b.islot[u.p1];
   u.i2 = b.islot[u.p2];
-  copy_row(b.nz[s1], u.row1);
-  copy_row(b.nz[s2], u.row2);
   b.nboard[x1][y1] = u.p2;
   b.nboard[x2][y2] = u.p1;
   b.islot[u.p2] = s1;
   b.islot[u.p1] = s2;
 }
 
+// The same with the rows of both slots recorded.
+[[gnu::always_inline]] inline void exchange(State& st, int s1, int s2, MoveUndo& u) {
+  copy_row(st.work.nz[s1], u.row1);
+  copy_row(st.work.nz[s2], u.row2);
+  exchange_pieces(st, s1, s2, u);
+}
+
+// A swap on packed words: the pieces exchanged, the undo data with the two
+// words as they were; returns them.
+[[gnu::always_inline]] inline void exchange_packed(State& st, int s1, int s2, MoveUndo& u, uint32_t& w1, uint32_t& w2) {
+  const Board& b = st.work;
+  w1 = st.wcell[b.ixs[s1]][b.iys[s1]];
+  w2 = st.wcell[b.ixs[s2]][b.iys[s2]];
+  u.w1 = w1;
+  u.w2 = w2;
+  exchange_pieces(st, s1, s2, u);
+}
+
 }  // namespace
 
 int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   Board& b = st.work;
-  exchange(st, s1, s2, u);
-  copy_row(u.row2, b.nz[s1]);
-  copy_row(u.row1, b.nz[s2]);
-  int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  if (st.wpacked) {  // the rows changed places, and so do the words
-    const uint32_t w1 = st.wcell[x1][y1];
-    st.wcell[x1][y1] = st.wcell[x2][y2];
+  const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  if (st.wpacked) {  // the words change places and turn; the rows follow the words
+    uint32_t w1, w2, k1, k2;
+    exchange_packed(st, s1, s2, u, w1, w2);
+    st.wcell[x1][y1] = w2;
     st.wcell[x2][y2] = w1;
-    const int n1 = turn_to_best(st, s1, x1, y1);
-    const int n2 = turn_to_best(st, s2, x2, y2);
+    const int n1 = packed_best_turn(st, w2, x1, y1, k1);
+    st.wcell[x1][y1] = k1;
+    const int n2 = packed_best_turn(st, w1, x2, y2, k2);
+    st.wcell[x2][y2] = k2;
+    unpack_row(k1, b.nz[s1]);
+    unpack_row(k2, b.nz[s2]);
     // only the second cell reads the second row
     return adjacent(x1, y1, x2, y2) ? pair_bad_count(st, x1, y1, x2, y2) : n1 + n2;
   }
+  exchange(st, s1, s2, u);
+  copy_row(u.row2, b.nz[s1]);
+  copy_row(u.row1, b.nz[s2]);
   // The count of the first cell stays valid through the turn of the second
   // piece unless a neighbour of the first cell reads the second piece's row
   // (the cells touch, or a piece stands on the board twice).
@@ -226,15 +259,21 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
 
 int border_swap(State& st, int s1, int s2, MoveUndo& u) {
   Board& b = st.work;
+  const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  const int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
+  if (st.wpacked) {
+    uint32_t w1, w2;
+    exchange_packed(st, s1, s2, u, w1, w2);
+    const uint32_t k1 = turned(w2, quarter_turns(o2, o1)), k2 = turned(w1, quarter_turns(o1, o2));
+    st.wcell[x1][y1] = k1;
+    st.wcell[x2][y2] = k2;
+    unpack_row(k1, b.nz[s1]);
+    unpack_row(k2, b.nz[s2]);
+    return local_bad(st, x1, y1, x2, y2);
+  }
   exchange(st, s1, s2, u);
-  int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
-  int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
   turn_row(u.row1, b.nz[s2], quarter_turns(o1, o2));
   turn_row(u.row2, b.nz[s1], quarter_turns(o2, o1));
-  if (st.wpacked) {
-    st.wcell[x1][y1] = pack_row(b.nz[s1]);
-    st.wcell[x2][y2] = pack_row(b.nz[s2]);
-  }
   return local_bad(st, x1, y1, x2, y2);
 }
 
@@ -243,6 +282,18 @@ int rotation(State& st, int s1, MoveUndo& u) {
   int x1 = b.ixs[s1], y1 = b.iys[s1];
   u.s1 = s1;
   u.s2 = 0;
+  if (st.wpacked) {
+    assert(packed_cell_matches(st, x1, y1));
+    const uint32_t cur = st.wcell[x1][y1];
+    uint32_t kept;
+    u.w1 = cur;
+    const int n = packed_best_turn(st, cur, x1, y1, kept);
+    if (kept != cur) {
+      st.wcell[x1][y1] = kept;
+      unpack_row(kept, b.nz[s1]);
+    }
+    return n;
+  }
   copy_row(b.nz[s1], u.row1);
   const int n = turn_to_best(st, s1, x1, y1);
   return n >= 0 ? n : bad(st, x1, y1);
@@ -255,23 +306,32 @@ void undo_move(State& st, const MoveUndo& u) {
   // pieces 1..npuz, so every part of a move is one a copy of the board has.
   assert(u.s1 >= 1 && u.s1 <= b.npl);
   if (u.s2 == 0) {  // a rotation changed the row only
-    copy_row(u.row1, b.nz[u.s1]);
-    if (st.wpacked) st.wcell[b.ixs[u.s1]][b.iys[u.s1]] = pack_row(u.row1);
+    if (st.wpacked) {
+      st.wcell[b.ixs[u.s1]][b.iys[u.s1]] = u.w1;
+      unpack_row(u.w1, b.nz[u.s1]);
+    } else {
+      copy_row(u.row1, b.nz[u.s1]);
+    }
     return;
   }
   assert(u.s2 >= 1 && u.s2 <= b.npl);
   assert(u.p1 >= 1 && u.p1 <= c.npuz && u.p2 >= 1 && u.p2 <= c.npuz);
   assert(b.ixs[u.s1] >= 1 && b.ixs[u.s1] <= c.nx && b.iys[u.s1] >= 1 && b.iys[u.s1] <= c.ny);
   assert(b.ixs[u.s2] >= 1 && b.ixs[u.s2] <= c.nx && b.iys[u.s2] >= 1 && b.iys[u.s2] <= c.ny);
-  copy_row(u.row2, b.nz[u.s2]);
-  b.nboard[b.ixs[u.s2]][b.iys[u.s2]] = u.p2;
+  const int x1 = b.ixs[u.s1], y1 = b.iys[u.s1], x2 = b.ixs[u.s2], y2 = b.iys[u.s2];
+  b.nboard[x2][y2] = u.p2;
   b.islot[u.p2] = u.i2;
-  copy_row(u.row1, b.nz[u.s1]);
-  b.nboard[b.ixs[u.s1]][b.iys[u.s1]] = u.p1;
+  b.nboard[x1][y1] = u.p1;
   b.islot[u.p1] = u.i1;
   if (st.wpacked) {
-    st.wcell[b.ixs[u.s1]][b.iys[u.s1]] = pack_row(u.row1);
-    st.wcell[b.ixs[u.s2]][b.iys[u.s2]] = pack_row(u.row2);
+    st.wcell[x1][y1] = u.w1;
+    st.wcell[x2][y2] = u.w2;
+    unpack_row(u.w2, b.nz[u.s2]);
+    unpack_row(u.w1, b.nz[u.s1]);
+    assert(packed_cell_matches(st, x1, y1) && packed_cell_matches(st, x2, y2));
+  } else {
+    copy_row(u.row2, b.nz[u.s2]);
+    copy_row(u.row1, b.nz[u.s1]);
   }
 }
 
