@@ -44,6 +44,7 @@ class PlainPlacement {
     st.npr = 0;
     st.iok = kPlaced;
     for (int k = 1; k <= st.cfg.npuz; ++k) st.nback[k] = st.nfail[k] = 0;
+    start_level_records(st);  // wloose, which the pass reads too
     save(st, 0);
     for (;;) {
       st.moves += 1.0;

@@ -32,6 +32,25 @@ CellToFill neighbour(int x, int y, int side) {
   return cell;
 }
 
+NeighbourVerdict expected(int dead, int scarce) {
+  return dead != 0 ? kDeadNeighbour : (scarce != 0 ? kScarceNeighbour : kLiveNeighbour);
+}
+
+// The verdict on neighbour 1 of the piece on trial in the last slot, by
+// the plain look-ahead; the pass's form (needs collected once, the trial's
+// figure added) must give the same.
+NeighbourVerdict verdict(SearchFixture& f, CellToFill cell) {
+  const Board& b = f.st.work;
+  const int slot = b.npl;
+  cell.ix = b.ixs[slot];
+  cell.iy = b.iys[slot];
+  const NeighbourVerdict plain = look_ahead(f.st, cell, slot, 1);
+  NeighbourNeeds needs[4];
+  neighbour_needs(f.st, cell, needs);
+  EXPECT_EQ(look_ahead(f.st, needs[1], b.nz[slot][cell.ise[1]]), plain);
+  return plain;
+}
+
 TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
   // Piece 17 on trial at (3,3) shows 20 on top; cell (3,2) above has no
   // other known side, so every available piece showing 20 fits.
@@ -47,9 +66,7 @@ TEST(LookAhead, InnerNeighbourKnownOnlyByThePieceOnTrial) {
     f.st.cfg.nscar = c.nscar;
     f.put(17, 3, 3, 0);
     const CellToFill cell = neighbour(3, 2, 1);
-    f.st.lscar[1] = 1;
-    EXPECT_EQ(look_ahead(f.st, cell, f.st.work.npl, 1), c.dead != 0) << c.others_with_20 << " " << c.nscar;
-    EXPECT_EQ(f.st.lscar[1], c.scarce) << c.others_with_20 << " " << c.nscar;
+    EXPECT_EQ(verdict(f, cell), expected(c.dead, c.scarce)) << c.others_with_20 << " " << c.nscar;
   }
 }
 
@@ -75,8 +92,7 @@ TEST(LookAhead, CornerNeighbourCountsCornersThatFitAllThreeSides) {
     }
     f.put(5, 2, 1, 0);
     const CellToFill cell = neighbour(1, 1, 4);
-    EXPECT_EQ(look_ahead(f.st, cell, f.st.work.npl, 1), c.dead != 0) << c.nscar << c.corners_taken;
-    EXPECT_EQ(f.st.lscar[1], c.scarce) << c.nscar << c.corners_taken;
+    EXPECT_EQ(verdict(f, cell), expected(c.dead, c.scarce)) << c.nscar << c.corners_taken;
   }
 }
 
@@ -88,13 +104,11 @@ TEST(LookAhead, PieceFittingInTwoRotationsCountsOnce) {
   f.put(18, 2, 2, 0);
   f.put(17, 3, 3, 0);
   const CellToFill cell = neighbour(3, 2, 1);
-  EXPECT_FALSE(look_ahead(f.st, cell, f.st.work.npl, 1));
-  EXPECT_EQ(f.st.lscar[1], 1);
+  EXPECT_EQ(verdict(f, cell), kScarceNeighbour);
   // Another neighbour that shows 22 instead: the class of 20 is not empty,
   // but nothing in it fits both sides.
   f.st.work.nz[1][2] = 22;
-  EXPECT_TRUE(look_ahead(f.st, cell, f.st.work.npl, 1));
-  EXPECT_EQ(f.st.lscar[1], 0);
+  EXPECT_EQ(verdict(f, cell), kDeadNeighbour);
 }
 
 }  // namespace

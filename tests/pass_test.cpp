@@ -81,7 +81,6 @@ TEST(PlacementPass, GiveUpAfterRejectionsWithKnownSides) {
   const Case cases[] = {{1, 1, 0, 1}, {2, 2, 1, 0}, {3, 2, 2, 0}, {5, 3, 3, 0}};
   for (const Case& c : cases) {
     PassFixture f(dead_makers(c.candidates, 8), true);
-    f.st.lscar[1] = f.st.lscar[2] = 1;  // left by an earlier look-ahead
     f.run();
     EXPECT_EQ(f.cell.ncon, 2);
     EXPECT_EQ(f.st.iok, c.iok) << c.candidates;
@@ -95,9 +94,6 @@ TEST(PlacementPass, GiveUpAfterRejectionsWithKnownSides) {
       EXPECT_EQ(f.st.work.npl, f.start_npl + 1);
     }
     EXPECT_EQ(f.st.nscl, 0) << "a placement without look-ahead adds no scarce entry";
-    if (c.candidates == 1) {
-      EXPECT_EQ(f.st.lscar[1], 1) << "flags are left as they were";
-    }
   }
 }
 
@@ -200,7 +196,6 @@ TEST(PlacementPass, ScarceNeighbourFoundByTheLookAheadIsListed) {
   ASSERT_EQ(f.st.nscl, 1);
   EXPECT_EQ(f.st.iscl[1], f.st.work.npl);
   EXPECT_EQ(f.st.kscl[1], 1);
-  EXPECT_EQ(f.st.lscar[2], 0);
 }
 
 TEST(PlacementPass, NewBestBoardIsRecordedAndReported) {

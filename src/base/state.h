@@ -217,6 +217,10 @@ struct Puzzle {
   // (1..4) shows figure f: shows[k][f].
   PieceSet lbits[kClasses];
   PieceSet shows[5][kMaxFigure + 1];
+  // For the fit tests of two entries: the pieces showing figure f on some
+  // side k and figure g on the side d = 1 or 2 quarter turns clockwise from
+  // it, pairs[d - 1][f][g] (search/fit_test.h).
+  PieceSet pairs[2][kMaxFigure + 1][kMaxFigure + 1];
   bool figures_in_range;  // every side of every piece read is a figure 0..kMaxFigure
 
   // hints and order list
@@ -285,9 +289,6 @@ struct TestData {
   float xmbest;             // cycle count when nbest was reached
   int32_t nlbest;           // best matched count of the later phases in this test
   PlacementEnd iend;        // why the placement phase ended
-  // Scarce flags of the empty neighbours 1..4 of the last piece on trial:
-  // set by look_ahead, read by accept_placement; reset by every test.
-  int32_t lscar[5];
   double movlim;            // move limit of the current later phase (set-up: maxmoves)
   int32_t nscore;           // running score: matched shared sides of the working board
   double moves;             // cycle counter of the placement phase, move counter of a later phase

@@ -57,18 +57,12 @@ inline int64_t set_count_upto(const PieceSet s, int64_t limit) {
     for (uint64_t v = s[w]; v != 0 && n < limit; v &= v - 1) ++n;
   return n;
 }
-// Member k (1..count) of a set in ascending order.
+// Member k (1..count) of a set in ascending order (0 past the last),
+// walking the members before it: the sets drawn from are small.
 inline int set_member(const PieceSet s, int k) {
-  for (int w = 0; w < kPieceWords; ++w) {
-    uint64_t v = s[w];
-    const int c = bit_count(v);
-    if (k > c) {
-      k -= c;
-      continue;
-    }
-    while (--k > 0) v &= v - 1;
-    return 64 * w + __builtin_ctzll(v);
-  }
+  for (int w = 0; w < kPieceWords; ++w)
+    for (uint64_t v = s[w]; v != 0; v &= v - 1)
+      if (--k == 0) return 64 * w + __builtin_ctzll(v);
   return 0;
 }
 // Calls f(p) for the members of a set in ascending order.

@@ -12,7 +12,6 @@ void test_reset(State& st) {
   st.xmbest = 0.0f;
   st.nscl = 0;
   st.jscl = 1;
-  for (int i = 1; i <= 4; ++i) st.lscar[i] = 0;
 }
 
 void test_setup(State& st) {

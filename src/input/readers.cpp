@@ -183,6 +183,15 @@ void build_classes(State& st, Out& out) {
       else
         st.figures_in_range = false;
     }
+  // the pieces by the figures on two sides a quarter or a half turn apart
+  for (int d = 1; d <= 2; ++d)
+    for (int f = 0; f <= kMaxFigure; ++f)
+      for (int g = 0; g <= kMaxFigure; ++g) {
+        uint64_t* out = st.pairs[d - 1][f][g];
+        std::fill_n(out, kPieceWords, uint64_t{0});
+        for (int k = 1; k <= 4; ++k)
+          for (int w = 0; w < kPieceWords; ++w) out[w] |= st.shows[k][f][w] & st.shows[side_after(k, d)][g][w];
+      }
 }
 
 void fix_pieces(State& st, Out& out) {

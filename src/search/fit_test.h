@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 
 #include "base/geometry.h"
@@ -22,6 +23,7 @@ struct FitTest {
   int32_t nfi[5];
   int8_t side[4][5];  // [rot][entry]: side of the piece that faces the entry
 
+  FitTest() = default;
   FitTest(const int32_t* fig, const int32_t* nop, int count) : n(count) {
     for (int k = 1; k <= n; ++k) {
       nfi[k] = fig[k];
@@ -82,5 +84,17 @@ struct FitTest {
     }
   }
 };
+
+// The pieces that fit two entries in some rotation, figure f on side a of
+// the cell and figure g on its side b (a != b): those that show f on some
+// side k and g on side k + (b - a) mod 4, one set of Puzzle::pairs. Only
+// while figures_in_range (the table holds the pieces' figures 0..kMaxFigure);
+// null when f or g is outside 0..kMaxFigure, as no piece shows it.
+inline const uint64_t* pair_fitting(const Puzzle& pz, int f, int a, int g, int b) {
+  assert(pz.figures_in_range && a != b);
+  if (static_cast<unsigned>(f) > kMaxFigure || static_cast<unsigned>(g) > kMaxFigure) return nullptr;
+  const int d = (b - a) & 3;
+  return d == 3 ? pz.pairs[0][g][f] : pz.pairs[d - 1][f][g];
+}
 
 }  // namespace vq

@@ -6,10 +6,41 @@
 
 namespace vq {
 
+// What the look-ahead finds for an empty neighbour: no available piece fits
+// it (dead), at most nscar do (scarce), or more.
+enum NeighbourVerdict : int8_t { kDeadNeighbour, kScarceNeighbour, kLiveNeighbour };
+
 // Look-ahead for empty neighbour i (1..nempty) of `cell`, whose piece on
-// trial is in `slot`: true when the neighbour is dead (no available piece
-// fits it); sets lscar[i] (at most nscar pieces fit it). Changes nothing
-// else.
-bool look_ahead(State& st, const CellToFill& cell, int slot, int i);
+// trial is in `slot`: the constraint entries of the neighbour collected
+// from the board, then the count of the available pieces that fit them.
+// Changes nothing. The plain form, which the fast one below must agree with.
+NeighbourVerdict look_ahead(const State& st, const CellToFill& cell, int slot, int i);
+
+// The constraint entries of an empty neighbour of the cell to fill other
+// than the side it shares with the cell: they stay the same while pieces
+// are on trial in the cell, so a pass collects them once (on its first
+// look-ahead) and each trial adds only the figure the piece on trial turns
+// towards the neighbour.
+// Made by neighbour_needs only (a pass holds four, unset until its first
+// look-ahead: the constructor, by being user-provided, keeps them so).
+struct NeighbourNeeds {
+  NeighbourNeeds() {}
+  int32_t cls;  // class of the neighbour; -1 for an inner neighbour (the class of that figure)
+  // Entry 1 the piece on trial (nfi[1] not set: each trial gives it; nop[1]
+  // the neighbour's side facing the cell), entries 2..n the others.
+  int32_t n;
+  int32_t nfi[5], nop[5];
+  // With two entries and figures_in_range: the pieces that fit both when
+  // the piece on trial shows f are the set at pair + f * stride
+  // (fit_test.h, pair_fitting); null otherwise.
+  const uint64_t* pair;
+  int32_t stride;
+};
+// The needs of empty neighbours 1..nempty of `cell` (needs[1..nempty]).
+void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds needs[4]);
+
+// The look-ahead for a neighbour with those needs when the piece on trial
+// (already on the board and off the class lists) shows figure f towards it.
+NeighbourVerdict look_ahead(const State& st, const NeighbourNeeds& need, int f);
 
 }  // namespace vq

@@ -15,9 +15,14 @@ namespace {
 
 // Working values of one placement pass.
 struct PassWork {
-  int32_t ncur = 0;          // the piece on trial
-  int32_t nrej = 0;          // pieces tried and rejected, lrej(1..nrej)
-  int32_t lrej[kRows + 1];
+  int32_t ncur = 0;      // the piece on trial
+  int32_t nrej = 0;      // pieces tried and rejected
+  PieceSet cand;         // the candidates not yet rejected, in their order
+  int32_t ncand = 0;     // their number
+  // What the empty neighbours ask besides the cell (needs[1..nempty]),
+  // collected on the first look-ahead of the pass.
+  bool needs_known = false;
+  NeighbourNeeds needs[4];
 };
 
 // The class that serves the cell: its first constraint's figure for an
@@ -36,53 +41,137 @@ inline int trial_place(State& st, const PassWork& w, const CellToFill& cell) {
   return slot;
 }
 
-// Look-ahead on every empty neighbour; true when one of them is dead.
-inline bool any_dead(State& st, const CellToFill& cell, int slot) {
-  bool dead = false;
-  for (int i = 1; i <= cell.nempty; ++i) {
-    if (look_ahead(st, cell, slot, i)) dead = true;
+// Look-ahead on the empty neighbours in order, up to the first dead one:
+// true when there is one; otherwise bit i of `scarce` set for each scarce
+// neighbour i.
+// A test with pieces on the board outside their slots (wloose) can see a
+// neighbour's needs change with the piece on trial (a piece on trial that
+// is on the board elsewhere moves that cell's slot entry): it asks the
+// plain look-ahead.
+inline bool any_dead(State& st, PassWork& w, const CellToFill& cell, int slot, unsigned& scarce) {
+  if (!w.needs_known && !st.wloose) {
+    neighbour_needs(st, cell, w.needs);
+    w.needs_known = true;
   }
-  return dead;
+  scarce = 0;
+  for (int i = 1; i <= cell.nempty; ++i) {
+    const NeighbourVerdict v =
+        w.needs_known ? look_ahead(st, w.needs[i], st.work.nz[slot][cell.ise[i]]) : look_ahead(st, cell, slot, i);
+    assert(v == look_ahead(st, cell, slot, i));  // the plain look-ahead agrees
+    if (v == kDeadNeighbour) return true;
+    if (v == kScarceNeighbour) scarce |= 1u << i;
+  }
+  return false;
 }
 
-// Takes the rejected piece on trial back off the board; the class lists
-// get it back.
-inline void reject(State& st, PassWork& w, const CellToFill& cell) {
+// Puts the piece on trial down turned by irot and, unless `shortcut`, asks
+// the look-ahead; accepts it (true), or takes it back off the board and
+// gives the class lists it back (false).
+inline bool try_piece(State& st, Out& out, PassWork& w, const CellToFill& cell, int irot, bool shortcut) {
+  st.irot = irot;
+  const int slot = trial_place(st, w, cell);
+  remove_from_classes(st, w.ncur);
+  unsigned scarce = 0;
+  if (shortcut || !any_dead(st, w, cell, slot, scarce)) {
+    accept_placement(st, out, cell, scarce);
+    return true;
+  }
   Board& b = st.work;
-  w.lrej[++w.nrej] = w.ncur;
+  ++w.nrej;
   b.npl -= 1;
   if (st.wvalid > b.npl) st.wvalid = b.npl;
   b.nboard[cell.ix][cell.iy] = 0;
   restore_to_classes(st, w.ncur);
-}
-
-inline int class_count_now(const State& st, int ic) {
-  PieceSet members;
-  class_set(st, ic, members);
-  return set_count(members);
-}
-
-inline bool rejected(const PassWork& w, int p) {
-  for (int j = 1; j <= w.nrej; ++j)
-    if (w.lrej[j] == p) return true;
   return false;
+}
+
+// The rejected piece on trial out of the candidates.
+inline void drop_candidate(PassWork& w) {
+  w.cand[w.ncur >> 6] &= ~(uint64_t{1} << (w.ncur & 63));
+  --w.ncand;
+  assert(w.ncand == set_count_upto(w.cand, kRows));
+}
+
+// Smallest rotation in which a piece with sides z fits the entries
+// 1..known of the cell, -1 for none.
+template <int Known>
+inline int first_rotation(const int32_t* z, const CellToFill& cell) {
+  for (int rot = 0; rot < 4; ++rot) {
+    bool fits = true;
+    for (int k = 1; k <= Known; ++k) fits = fits && z[turned_side(cell.nop[k], rot)] == cell.nfi[k];
+    if (fits) return rot;
+  }
+  return -1;
+}
+
+// The candidates of a cell with Known entries: the members of its class
+// that fit them in some rotation.
+template <int Known>
+inline void candidates(const State& st, const CellToFill& cell, PieceSet out) {
+  PieceSet members;
+  class_set(st, cell_class(st, cell), members);
+  if (Known == 2 && st.figures_in_range && cell.nop[1] != cell.nop[2]) {
+    const uint64_t* pair = pair_fitting(st, cell.nfi[1], cell.nop[1], cell.nfi[2], cell.nop[2]);
+    for (int w = 0; w < kPieceWords; ++w) out[w] = pair == nullptr ? 0 : pair[w] & members[w];
+    return;
+  }
+  FitTest(cell.nfi, cell.nop, Known).fitting(st, members, out);
+}
+
+template <int Known>
+int pass_with_known_sides(State& st, Out& out, const CellToFill& cell) {
+  PassWork w;
+  // (an empty class leaves no candidate)
+  candidates<Known>(st, cell, w.cand);
+  w.ncand = static_cast<int>(set_count_upto(w.cand, kRows));  // a few: counted bit by bit
+  if (w.ncand == 0) {
+    st.iok = kNotPlaced;
+    return w.nrej;
+  }
+  w.ncur = set_member(w.cand, random_index(st, w.ncand));
+  for (;;) {
+    const int irot = first_rotation<Known>(st.nzp[w.ncur], cell);
+    assert(irot >= 0);  // every candidate fits in some rotation
+    if (try_piece(st, out, w, cell, irot, cell.nempty == 0 || w.ncand == 1)) return w.nrej;
+    if (w.nrej >= w.ncand) {
+      st.iok = kNotPlaced;
+      return w.nrej;
+    }
+    drop_candidate(w);
+    w.ncur = set_member(w.cand, random_index(st, w.ncand));
+    if (!(w.nrej < w.ncand)) {
+      st.iok = kNotPlaced;
+      return w.nrej;
+    }
+  }
 }
 
 }  // namespace
 
-void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_ahead) {
+void accept_placement(State& st, Out& out, const CellToFill& cell, unsigned scarce) {
   const Config& c = st.cfg;
   Board& b = st.work;
-  if (looked_ahead) {
-    for (int i = 1; i <= cell.nempty; ++i) {
-      if (st.lscar[i] != 1 || st.nscl >= kScarceCap) continue;
-      ++st.nscl;
-      st.iscl[st.nscl] = b.npl;
-      st.kscl[st.nscl] = cell.ise[i];
-    }
+  for (int i = 1; i <= cell.nempty; ++i) {
+    if ((scarce >> i & 1) == 0 || st.nscl >= kScarceCap) continue;
+    ++st.nscl;
+    st.iscl[st.nscl] = b.npl;
+    st.kscl[st.nscl] = cell.ise[i];
   }
+  // The piece fits every entry, so each neighbour that holds a piece
+  // matches it: all entries but the kcell border ones. Unless a piece on
+  // the board outside its slot (wloose) is the one placed, whose slot entry
+  // then moves and changes what that other cell shows: count then.
   int32_t matched = 0, mismatched = 0;
-  cell_edge_count(cell.ix, cell.iy, matched, mismatched, b, c.nx, c.ny);
+  if (st.wloose) {
+    cell_edge_count(cell.ix, cell.iy, matched, mismatched, b, c.nx, c.ny);
+  } else {
+    matched = cell.ncon - cell.kcell;
+#ifndef NDEBUG
+    int32_t counted = 0;
+    cell_edge_count(cell.ix, cell.iy, counted, mismatched, b, c.nx, c.ny);
+    assert(counted == matched && mismatched == 0);
+#endif
+  }
   st.nscore += matched;
   if (st.nscore > st.nbest) {
     copy_live_board(c, b.npl, b, st.best);
@@ -115,66 +204,24 @@ int dispatch_pass(State& st, Out& out, const CellToFill& cell) {
 }
 
 int placement_pass(State& st, Out& out, const CellToFill& cell, int known) {
-  PassWork w;
-  PieceSet members;
-  class_set(st, cell_class(st, cell), members);
-  if (set_count_upto(members, 1) == 0) {
-    st.iok = kNotPlaced;
-    return w.nrej;
-  }
-  const FitTest fit(cell.nfi, cell.nop, known);
-  PieceSet fitting;
-  fit.fitting(st, members, fitting);
-  int ncand = 0;
-  int32_t* const lcand = st.lcand;
-  for_each_member(fitting, [&](int p) { lcand[++ncand] = p; });
-  st.ncand = ncand;
-  if (ncand == 0) {
-    st.iok = kNotPlaced;
-    return w.nrej;
-  }
-  w.ncur = st.lcand[random_index(st, st.ncand)];
-  for (;;) {
-    int kedge = 0;  // the side of the piece on trial turned towards the first constraint
-    for (int rot = 3; rot >= 0; --rot)
-      if (fit.fits(st.nzp[w.ncur], rot)) kedge = turned_side(cell.nop[1], rot);
-    assert(kedge != 0);  // every candidate fits in some rotation
-    st.irot = quarter_turns(kedge, cell.nop[1]);
-    const int slot = trial_place(st, w, cell);
-    remove_from_classes(st, w.ncur);
-    const bool shortcut = cell.nempty == 0 || st.ncand == 1;
-    if (shortcut || !any_dead(st, cell, slot)) {
-      accept_placement(st, out, cell, !shortcut);
-      return w.nrej;
-    }
-    reject(st, w, cell);
-    if (w.nrej >= st.ncand) {
-      st.iok = kNotPlaced;
-      return w.nrej;
-    }
-    int kept = 0;
-    for (int m = 1; m <= st.ncand; ++m)
-      if (!rejected(w, st.lcand[m])) st.lcand[++kept] = st.lcand[m];
-    st.ncand = kept;
-    w.ncur = st.lcand[random_index(st, st.ncand)];
-    if (!(w.nrej < st.ncand)) {
-      st.iok = kNotPlaced;
-      return w.nrej;
-    }
+  switch (known) {
+    case 4: return pass_with_known_sides<4>(st, out, cell);
+    case 3: return pass_with_known_sides<3>(st, out, cell);
+    default: return pass_with_known_sides<2>(st, out, cell);
   }
 }
 
 int placement_pass_one(State& st, Out& out, const CellToFill& cell) {
   PassWork w;
   const int cls = cell_class(st, cell);
-  PieceSet members;
-  class_set(st, cls, members);
-  const int count = set_count(members);
+  class_set(st, cls, w.cand);
+  const int count = set_count(w.cand);
   if (count == 0) {
     st.iok = kNotPlaced;
     return w.nrej;
   }
-  w.ncur = set_member(members, random_index(st, count));
+  w.ncand = count;
+  w.ncur = set_member(w.cand, random_index(st, count));
   for (;;) {
     int kedge = 0;  // the side of the piece on trial turned towards the first constraint
     for (int k = 1; k <= 4; ++k)
@@ -183,27 +230,17 @@ int placement_pass_one(State& st, Out& out, const CellToFill& cell) {
         break;
       }
     assert(kedge != 0);  // every member of class nfi(1) shows nfi(1)
-    st.irot = quarter_turns(kedge, cell.nop[1]);
-    const int slot = trial_place(st, w, cell);
-    remove_from_classes(st, w.ncur);
-    const int left = class_count_now(st, cls);  // class count after the removal
-    const bool shortcut = cell.nempty == 0 || left == 1;
-    if (shortcut || !any_dead(st, cell, slot)) {
-      accept_placement(st, out, cell, !shortcut);
+    // The class without the piece on trial: the rejected ones are back.
+    const int left = count - 1;
+    if (try_piece(st, out, w, cell, quarter_turns(kedge, cell.nop[1]), cell.nempty == 0 || left == 1))
       return w.nrej;
-    }
-    reject(st, w, cell);
     if (w.nrej >= left) {
       st.iok = kNotPlaced;
       return w.nrej;
     }
-    st.ncand = 0;
-    class_set(st, cls, members);
-    for_each_member(members, [&](int p) {
-      if (!rejected(w, p)) st.lcand[++st.ncand] = p;
-    });
-    w.ncur = st.lcand[random_index(st, st.ncand)];
-    if (!(w.nrej < st.ncand)) {
+    drop_candidate(w);  // the class list without the rejected pieces
+    w.ncur = set_member(w.cand, random_index(st, w.ncand));
+    if (!(w.nrej < w.ncand)) {
       st.iok = kNotPlaced;
       return w.nrej;
     }

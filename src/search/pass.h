@@ -24,8 +24,10 @@ int placement_pass(State& st, Out& out, const CellToFill& cell, int known);
 // the number of pieces tried and rejected.
 int placement_pass_one(State& st, Out& out, const CellToFill& cell);
 
-// Acceptance of the piece just placed in slot npl of `cell`: scarce entries
-// (only when the look-ahead ran), running score, best board and its report.
-void accept_placement(State& st, Out& out, const CellToFill& cell, bool looked_ahead);
+// Acceptance of the piece just placed in slot npl of `cell`, which fits
+// every entry of the cell: a scarce entry for each empty neighbour i with
+// bit i of `scarce` set (the look-ahead's; 0 when a placement is accepted
+// without it), running score, best board and its report.
+void accept_placement(State& st, Out& out, const CellToFill& cell, unsigned scarce);
 
 }  // namespace vq
