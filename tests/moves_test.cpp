@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/random.h"
 #include "phases/moves.h"
 #include "support/solved_board.h"
@@ -26,6 +28,24 @@ struct MovesTest : ::testing::Test {
   std::vector<int> row(int x, int y) {
     const int32_t* r = b.nz[slot(x, y)];
     return {r[1], r[2], r[3], r[4]};
+  }
+  // A random move: its first slot, its kind and a partner slot of the same
+  // kind of cell (s1 itself for a rotation).
+  struct Drawn {
+    int s1;
+    MoveKind kind;
+    int s2;
+  };
+  Drawn draw_move() {
+    const int s1 = random_index(st, b.npl);
+    const int x1 = b.ixs[s1], y1 = b.iys[s1];
+    const MoveKind kind = choose_move(st, x1, y1);
+    int s2 = s1;
+    if (kind != kRotation) {
+      const int want = cell_kind(st.cfg, x1, y1);
+      while (s2 == s1 || cell_kind(st.cfg, b.ixs[s2], b.iys[s2]) != want) s2 = random_index(st, b.npl);
+    }
+    return {s1, kind, s2};
   }
 };
 
@@ -125,14 +145,8 @@ TEST_F(MovesTest, UndoRestoresExactlyAndScoreFollowsBeforeMinusAfter) {
   int nscore = matched;
   MoveUndo u;
   for (int i = 0; i < 3000; ++i) {
-    int s1 = random_index(st, b.npl);
-    int x1 = b.ixs[s1], y1 = b.iys[s1];
-    int kind = choose_move(st, x1, y1);
-    int s2 = s1;
-    if (kind != kRotation) {
-      int want = cell_kind(st.cfg, x1, y1);
-      while (s2 == s1 || cell_kind(st.cfg, b.ixs[s2], b.iys[s2]) != want) s2 = random_index(st, b.npl);
-    }
+    const auto [s1, kind, s2] = draw_move();
+    const int x1 = b.ixs[s1], y1 = b.iys[s1];
     int x2 = b.ixs[s2], y2 = b.iys[s2];
     int before = kind == kRotation ? bad(st, x1, y1) : local_bad(st, x1, y1, x2, y2);
     std::string snap = board_text(st, b);
@@ -167,14 +181,8 @@ TEST_F(MovesTest, PackedCellWordsFollowEveryMoveAndUndo) {
   ASSERT_TRUE(packed_cells_match(st));
   MoveUndo u;
   for (int i = 0; i < 4000; ++i) {
-    const int s1 = random_index(st, b.npl);
+    const auto [s1, kind, s2] = draw_move();
     const int x1 = b.ixs[s1], y1 = b.iys[s1];
-    const MoveKind kind = choose_move(st, x1, y1);
-    int s2 = s1;
-    if (kind != kRotation) {
-      const int want = cell_kind(st.cfg, x1, y1);
-      while (s2 == s1 || cell_kind(st.cfg, b.ixs[s2], b.iys[s2]) != want) s2 = random_index(st, b.npl);
-    }
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
     const int after = kind == kRotation ? rotation(st, s1, u)
                       : kind == kInnerSwap ? inner_swap(st, s1, s2, u)
@@ -196,6 +204,55 @@ TEST_F(MovesTest, PackedCellWordsFollowEveryMoveAndUndo) {
   }
   for (int x = 1; x <= 7; ++x)
     for (int y = 1; y <= 6; ++y) EXPECT_EQ(bad(st, x, y), cell_bad(b, x, y, 7, 6));
+}
+
+// A move tried on the words leaves the board alone; taken back it leaves
+// the words as they were, carried out it gives the board, count and undo
+// record of the move itself (the twin on a copy of the state).
+TEST_F(MovesTest, TriedMovesRevertOrCommitAsTheMoveItself) {
+  make_solved(st, 6, 7, 3, 4);
+  st.iseed = 4321;
+  st.cfg.pperm = 0.5f;
+  for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  const PackedCells packed(st);
+  ASSERT_TRUE(st.wpacked);
+  StatePtr twin_holder = make_state();
+  State& twin = *twin_holder;
+  for (int i = 0; i < 3000; ++i) {
+    const auto [s1, kind, s2] = draw_move();
+    // the twin: what the moves read and write
+    twin.cfg = st.cfg;
+    twin.work = st.work;
+    std::memcpy(twin.wcell, st.wcell, sizeof st.wcell);
+    std::memcpy(twin.wcolmask, st.wcolmask, sizeof st.wcolmask);
+    std::memcpy(twin.wrowmask, st.wrowmask, sizeof st.wrowmask);
+    twin.wpacked = true;
+    const std::string snap = board_text(st, b);
+    TriedMove m;
+    const int after = kind == kRotation ? try_rotation(st, s1, m)
+                      : kind == kInnerSwap ? try_inner_swap(st, s1, s2, m)
+                                           : try_border_swap(st, s1, s2, m);
+    ASSERT_EQ(board_text(st, b), snap) << "move " << i;
+    if (i % 2 == 0) {
+      revert_move(st, m);
+      ASSERT_TRUE(packed_cells_match(st)) << "revert " << i;
+      ASSERT_EQ(std::memcmp(st.wcell, twin.wcell, sizeof st.wcell), 0) << "revert " << i;
+      continue;
+    }
+    MoveUndo u, tu;
+    commit_move(st, m, u);
+    const int twin_after = kind == kRotation ? rotation(twin, s1, tu)
+                           : kind == kInnerSwap ? inner_swap(twin, s1, s2, tu)
+                                                : border_swap(twin, s1, s2, tu);
+    ASSERT_EQ(after, twin_after) << "move " << i << " kind " << kind;
+    ASSERT_EQ(board_text(st, b), board_text(twin, twin.work)) << "move " << i;
+    ASSERT_TRUE(packed_cells_match(st)) << "move " << i;
+    if (i % 3 == 0) {
+      undo_move(st, u);
+      ASSERT_EQ(board_text(st, b), snap) << "undo " << i;
+      ASSERT_TRUE(packed_cells_match(st)) << "undo " << i;
+    }
+  }
 }
 
 TEST_F(MovesTest, PackedCellWordsOnlyForBoardsTheyDescribe) {

@@ -21,6 +21,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
   st.ngiveup = 0;
   RunControl* const rc = out.control();
   MoveUndo u;
+  TriedMove tried;
   IndexTable draws;  // indices into lmov(1..nmov)
   build_index_table(draws, nmov);
   const PackedCells packed(st);
@@ -43,10 +44,12 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
 
     assert(!kinds.known || kinds.kind[j] == cell_kind(st.cfg, x1, y1));
     const MoveKind kind = kinds.known ? choose_move(st, static_cast<CellKind>(kinds.kind[j])) : choose_move(st, x1, y1);
+    // on packed words the move is only tried until it is judged
+    const bool packed_move = st.wpacked;
     int before = 0, after = 0;
     if (kind == kRotation) {
       before = bad1;
-      after = rotation(st, s1, u);
+      after = packed_move ? try_rotation(st, s1, tried) : rotation(st, s1, u);
     } else {
       int s2 = 0;
       const PartnerSearch found = find_partner(
@@ -63,7 +66,11 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
       if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test
       const int x2 = b.ixs[s2], y2 = b.iys[s2];
       before = local_bad(st, bad1, x1, y1, x2, y2);
-      after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
+      if (packed_move) {
+        after = kind == kInnerSwap ? try_inner_swap(st, s1, s2, tried) : try_border_swap(st, s1, s2, tried);
+      } else {
+        after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
+      }
     }
     st.ngiveup = 0;
     float r = random_draw(st);
@@ -74,6 +81,9 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     }
     if (keep) {
       st.nscore += before - after;
+      if (packed_move) commit_move(st, tried, u);
+    } else if (packed_move) {
+      revert_move(st, tried);
     } else {
       undo_move(st, u);
     }

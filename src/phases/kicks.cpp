@@ -11,7 +11,10 @@
 
 namespace vq {
 
-void start_kick(KickWork& w) { w.nklog = 0; }
+void start_kick(KickWork& w) {
+  w.nklog = 0;
+  w.pending.s1 = 0;
+}
 
 MoveUndo& kick_log_entry(KickWork& w) {
   // a kick's moves have distinct first slots, among the movable ones
@@ -20,8 +23,16 @@ MoveUndo& kick_log_entry(KickWork& w) {
 }
 
 void undo_kick(State& st, KickWork& w) {
+  if (w.pending.s1 != 0) revert_move(st, w.pending);
+  w.pending.s1 = 0;
   for (int j = w.nklog; j >= 1; --j) undo_move(st, w.klog[j]);
   w.nklog = 0;
+}
+
+void keep_pending(State& st, KickWork& w) {
+  if (w.pending.s1 == 0) return;
+  commit_move(st, w.pending, kick_log_entry(w));
+  w.pending.s1 = 0;
 }
 
 bool end_of_kick(State& st, KickWork& w) {
@@ -29,7 +40,10 @@ bool end_of_kick(State& st, KickWork& w) {
   float r = random_draw(st);
   // -ntol in 64 bits: the tolerance is taken as it is, down to its most
   // negative value, whose negation has no 32-bit form.
-  if (ndelta >= 0 || (r <= st.pworse && int64_t{ndelta} >= -int64_t{st.cfg.ntol})) return true;
+  if (ndelta >= 0 || (r <= st.pworse && int64_t{ndelta} >= -int64_t{st.cfg.ntol})) {
+    keep_pending(st, w);
+    return true;
+  }
   undo_kick(st, w);
   st.nscore = w.nscore0;
   return false;
@@ -63,8 +77,10 @@ MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
 
     assert(!w.kinds.known || w.kinds.kind[j] == cell_kind(st.cfg, x1, y1));
     const MoveKind kind = w.kinds.known ? choose_move(st, static_cast<CellKind>(w.kinds.kind[j])) : choose_move(st, x1, y1);
+    // the last move of the kick is judged before anything reads the board
+    const bool tried = st.wpacked && k == w.nkick;
     if (kind == kRotation) {
-      int after = rotation(st, s1, kick_log_entry(w));
+      int after = tried ? try_rotation(st, s1, w.pending) : rotation(st, s1, kick_log_entry(w));
       st.nscore += bad1 - after;
       return MoveEnd::kDone;
     }
@@ -90,8 +106,13 @@ MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
     int before = local_bad(st, bad1, x1, y1, x2, y2);
-    MoveUndo& u = kick_log_entry(w);
-    int after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
+    int after;
+    if (tried) {
+      after = kind == kInnerSwap ? try_inner_swap(st, s1, s2, w.pending) : try_border_swap(st, s1, s2, w.pending);
+    } else {
+      MoveUndo& u = kick_log_entry(w);
+      after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
+    }
     st.nscore += before - after;
     return MoveEnd::kDone;
   }
@@ -144,6 +165,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
         break;
       }
     }
+    if (complete) keep_pending(st, w);
     if (!complete) {
       if (c.ncalc < 2 && st.nscore < w.nscore0) {
         st.pworse = frem() * c.damp;

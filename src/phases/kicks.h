@@ -22,6 +22,10 @@ struct KickWork {
   // The kick log: the moves 1..nklog of the current kick, to undo it.
   int32_t nklog = 0;
   MoveUndo klog[kRows + 1];
+  // On packed words the last move of a kick is only tried (pending.s1 != 0)
+  // until the kick is judged: carried out when the kick stays, its words
+  // taken back when it is undone.
+  TriedMove pending;
 };
 
 // Runs the phase on the full working board (nscore = its matched sides).
@@ -38,13 +42,15 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep = nullptr);
 void start_kick(KickWork& w);
 // The entry for the next move of the kick.
 MoveUndo& kick_log_entry(KickWork& w);
-// Undoes the logged moves and empties the log.
+// Undoes the pending move and the logged moves and empties the log.
 void undo_kick(State& st, KickWork& w);
+// Carries out the pending move, if any.
+void keep_pending(State& st, KickWork& w);
 
 // Judges a kick that did not reach ntotal (one draw r): it stays when
 // nscore did not fall below nscore0, or when r <= pworse and the loss is at
-// most ntol; otherwise the kick is undone and nscore := nscore0. True when
-// the kick stays.
+// most ntol (the pending move is then carried out); otherwise the kick is
+// undone and nscore := nscore0. True when the kick stays.
 bool end_of_kick(State& st, KickWork& w);
 
 }  // namespace vq

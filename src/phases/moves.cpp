@@ -214,35 +214,106 @@ namespace {
   exchange_pieces(st, s1, s2, u);
 }
 
-// A swap on packed words: the pieces exchanged, the undo data with the two
-// words as they were; returns them.
-[[gnu::always_inline]] inline void exchange_packed(State& st, int s1, int s2, MoveUndo& u, uint32_t& w1, uint32_t& w2) {
-  const Board& b = st.work;
-  w1 = st.wcell[b.ixs[s1]][b.iys[s1]];
-  w2 = st.wcell[b.ixs[s2]][b.iys[s2]];
-  u.w1 = w1;
-  u.w2 = w2;
-  exchange_pieces(st, s1, s2, u);
+// local_bad on the packed words, for two cells that show a tried move.
+[[gnu::always_inline]] inline int packed_local_bad(const State& st, int x1, int y1, int x2, int y2) {
+  int n = packed_bad(st, x1, y1) + packed_bad(st, x2, y2);
+  if (adjacent(x1, y1, x2, y2)) {
+    const int k = side_towards(x1, y1, x2, y2);
+    if ((st.wcell[x1][y1] >> (8 * (k - 1)) & 0xffu) != (st.wcell[x2][y2] >> (8 * (opposite(k) - 1)) & 0xffu)) --n;
+  }
+  return n;
 }
 
 }  // namespace
+
+int try_inner_swap(State& st, int s1, int s2, TriedMove& m) {
+  const Board& b = st.work;
+  assert(st.wpacked);
+  const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  const uint32_t w1 = st.wcell[x1][y1], w2 = st.wcell[x2][y2];
+  m.s1 = s1;
+  m.s2 = s2;
+  m.w1 = w1;
+  m.w2 = w2;
+  // each piece keeps its orientation at first, then turns to its best one
+  // (the second search sees the first piece's final word)
+  st.wcell[x1][y1] = w2;
+  st.wcell[x2][y2] = w1;
+  uint32_t k1, k2;
+  const int n1 = packed_best_turn(st, w2, x1, y1, k1);
+  st.wcell[x1][y1] = k1;
+  const int n2 = packed_best_turn(st, w1, x2, y2, k2);
+  st.wcell[x2][y2] = k2;
+  return adjacent(x1, y1, x2, y2) ? packed_local_bad(st, x1, y1, x2, y2) : n1 + n2;
+}
+
+int try_border_swap(State& st, int s1, int s2, TriedMove& m) {
+  const Board& b = st.work;
+  assert(st.wpacked);
+  const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
+  const int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
+  const uint32_t w1 = st.wcell[x1][y1], w2 = st.wcell[x2][y2];
+  m.s1 = s1;
+  m.s2 = s2;
+  m.w1 = w1;
+  m.w2 = w2;
+  st.wcell[x1][y1] = turned(w2, quarter_turns(o2, o1));
+  st.wcell[x2][y2] = turned(w1, quarter_turns(o1, o2));
+  return packed_local_bad(st, x1, y1, x2, y2);
+}
+
+int try_rotation(State& st, int s1, TriedMove& m) {
+  const Board& b = st.work;
+  assert(st.wpacked);
+  const int x1 = b.ixs[s1], y1 = b.iys[s1];
+  const uint32_t cur = st.wcell[x1][y1];
+  m.s1 = s1;
+  m.s2 = 0;
+  m.w1 = cur;
+  uint32_t kept;
+  const int n = packed_best_turn(st, cur, x1, y1, kept);
+  st.wcell[x1][y1] = kept;
+  return n;
+}
+
+void commit_move(State& st, const TriedMove& m, MoveUndo& u) {
+  Board& b = st.work;
+  assert(st.wpacked && m.s1 != 0);
+  const int x1 = b.ixs[m.s1], y1 = b.iys[m.s1];
+  u.s1 = m.s1;
+  u.s2 = m.s2;
+  u.w1 = m.w1;
+  u.w2 = m.w2;
+  if (m.s2 == 0) {
+    const uint32_t k = st.wcell[x1][y1];
+    if (k != m.w1) unpack_row(k, b.nz[m.s1]);
+    assert(packed_cell_matches(st, x1, y1));
+    return;
+  }
+  const int x2 = b.ixs[m.s2], y2 = b.iys[m.s2];
+  exchange_pieces(st, m.s1, m.s2, u);
+  unpack_row(st.wcell[x1][y1], b.nz[m.s1]);
+  unpack_row(st.wcell[x2][y2], b.nz[m.s2]);
+  assert(packed_cell_matches(st, x1, y1) && packed_cell_matches(st, x2, y2));
+}
+
+void revert_move(State& st, const TriedMove& m) {
+  const Board& b = st.work;
+  assert(st.wpacked && m.s1 != 0);
+  st.wcell[b.ixs[m.s1]][b.iys[m.s1]] = m.w1;
+  if (m.s2 != 0) st.wcell[b.ixs[m.s2]][b.iys[m.s2]] = m.w2;
+  assert(packed_cell_matches(st, b.ixs[m.s1], b.iys[m.s1]));
+  assert(m.s2 == 0 || packed_cell_matches(st, b.ixs[m.s2], b.iys[m.s2]));
+}
 
 int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   Board& b = st.work;
   const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
   if (st.wpacked) {  // the words change places and turn; the rows follow the words
-    uint32_t w1, w2, k1, k2;
-    exchange_packed(st, s1, s2, u, w1, w2);
-    st.wcell[x1][y1] = w2;
-    st.wcell[x2][y2] = w1;
-    const int n1 = packed_best_turn(st, w2, x1, y1, k1);
-    st.wcell[x1][y1] = k1;
-    const int n2 = packed_best_turn(st, w1, x2, y2, k2);
-    st.wcell[x2][y2] = k2;
-    unpack_row(k1, b.nz[s1]);
-    unpack_row(k2, b.nz[s2]);
-    // only the second cell reads the second row
-    return adjacent(x1, y1, x2, y2) ? pair_bad_count(st, x1, y1, x2, y2) : n1 + n2;
+    TriedMove m;
+    const int after = try_inner_swap(st, s1, s2, m);
+    commit_move(st, m, u);
+    return after;
   }
   exchange(st, s1, s2, u);
   copy_row(u.row2, b.nz[s1]);
@@ -262,14 +333,10 @@ int border_swap(State& st, int s1, int s2, MoveUndo& u) {
   const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
   const int o1 = orientation_index(st.cfg, x1, y1), o2 = orientation_index(st.cfg, x2, y2);
   if (st.wpacked) {
-    uint32_t w1, w2;
-    exchange_packed(st, s1, s2, u, w1, w2);
-    const uint32_t k1 = turned(w2, quarter_turns(o2, o1)), k2 = turned(w1, quarter_turns(o1, o2));
-    st.wcell[x1][y1] = k1;
-    st.wcell[x2][y2] = k2;
-    unpack_row(k1, b.nz[s1]);
-    unpack_row(k2, b.nz[s2]);
-    return local_bad(st, x1, y1, x2, y2);
+    TriedMove m;
+    const int after = try_border_swap(st, s1, s2, m);
+    commit_move(st, m, u);
+    return after;
   }
   exchange(st, s1, s2, u);
   turn_row(u.row1, b.nz[s2], quarter_turns(o1, o2));
@@ -283,16 +350,10 @@ int rotation(State& st, int s1, MoveUndo& u) {
   u.s1 = s1;
   u.s2 = 0;
   if (st.wpacked) {
-    assert(packed_cell_matches(st, x1, y1));
-    const uint32_t cur = st.wcell[x1][y1];
-    uint32_t kept;
-    u.w1 = cur;
-    const int n = packed_best_turn(st, cur, x1, y1, kept);
-    if (kept != cur) {
-      st.wcell[x1][y1] = kept;
-      unpack_row(kept, b.nz[s1]);
-    }
-    return n;
+    TriedMove m;
+    const int after = try_rotation(st, s1, m);
+    commit_move(st, m, u);
+    return after;
   }
   copy_row(b.nz[s1], u.row1);
   const int n = turn_to_best(st, s1, x1, y1);

@@ -80,11 +80,16 @@ inline int mismatched_bytes(uint32_t v, uint32_t want, uint32_t mask) {
   return static_cast<int>(((nonzero & 0x80808080u) >> 7) * 0x01010101u >> 24);
 }
 
+// Mismatched sides of cell (x, y) as the packed words show them.
+inline int packed_bad(const State& st, int x, int y) {
+  return mismatched_bytes(st.wcell[x][y], facing_word(st, x, y), inside_mask(st, x, y));
+}
+
 // Mismatched sides of cell (x, y) of the working board; 0 when empty.
 inline int bad(const State& st, int x, int y) {
   if (st.wpacked) {
     assert(packed_cell_matches(st, x, y));
-    return mismatched_bytes(st.wcell[x][y], facing_word(st, x, y), inside_mask(st, x, y));
+    return packed_bad(st, x, y);
   }
   return cell_bad(st.work, x, y, st.cfg.nx, st.cfg.ny);
 }
@@ -130,6 +135,23 @@ int rotation(State& st, int s1, MoveUndo& u);
 // Puts back what a move changed: exactly what a copy of the board taken
 // before the move would restore.
 void undo_move(State& st, const MoveUndo& u);
+
+// A move tried on the packed words alone (wpacked): the words of its cells
+// show the move, the board, slot entries and rows do not yet. A phase that
+// judges the move before anything else reads the board then either carries
+// it out (commit_move, which fills an undo record as the move would) or
+// takes the words back (revert_move), instead of moving and undoing.
+struct TriedMove {
+  int32_t s1 = 0, s2 = 0;  // the slots; s2 = 0 for a rotation, s1 = 0 for no move
+  uint32_t w1 = 0, w2 = 0; // the words of their cells before the move
+};
+// The three moves tried; each returns the local bad count after the move,
+// as inner_swap, border_swap and rotation do.
+int try_inner_swap(State& st, int s1, int s2, TriedMove& m);
+int try_border_swap(State& st, int s1, int s2, TriedMove& m);
+int try_rotation(State& st, int s1, TriedMove& m);
+void commit_move(State& st, const TriedMove& m, MoveUndo& u);
+void revert_move(State& st, const TriedMove& m);
 
 // Kind of move for a first piece in (x, y): border cells give the border
 // swap; inner cells draw once and give the inner swap when r < pperm,
