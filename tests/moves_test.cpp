@@ -240,7 +240,7 @@ TEST_F(MovesTest, TriedMovesRevertOrCommitAsTheMoveItself) {
       continue;
     }
     MoveUndo u, tu;
-    commit_move(st, m, u);
+    commit_move(st, m, &u);
     const int twin_after = kind == kRotation ? rotation(twin, s1, tu)
                            : kind == kInnerSwap ? inner_swap(twin, s1, s2, tu)
                                                 : border_swap(twin, s1, s2, tu);

@@ -81,7 +81,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     }
     if (keep) {
       st.nscore += before - after;
-      if (packed_move) commit_move(st, tried, u);
+      if (packed_move) commit_move(st, tried, nullptr);
     } else if (packed_move) {
       revert_move(st, tried);
     } else {

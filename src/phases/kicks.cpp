@@ -31,7 +31,7 @@ void undo_kick(State& st, KickWork& w) {
 
 void keep_pending(State& st, KickWork& w) {
   if (w.pending.s1 == 0) return;
-  commit_move(st, w.pending, kick_log_entry(w));
+  commit_move(st, w.pending, nullptr);  // the kick stays: nothing to undo
   w.pending.s1 = 0;
 }
 
@@ -55,11 +55,11 @@ enum class MoveEnd { kDone, kPhaseOver, kAbandoned };
 
 // One move k of the current kick (steps a to g): draws are retried from the
 // move count on until a move is carried out or the phase ends.
-MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
+MoveEnd kick_move(State& st, Out& out, RunControl* rc, KickWork& w, int k) {
   Board& b = st.work;
   const IndexTable& draws = w.draws;
   for (;;) {
-    check_run(out.control());
+    check_run(rc);
     st.moves += 1.0;
     if (!(st.moves < st.movlim)) return MoveEnd::kPhaseOver;
     st.iseed = next_seed(st.iseed);
@@ -100,7 +100,7 @@ MoveEnd kick_move(State& st, Out& out, KickWork& w, int k) {
     }
     if (found == PartnerSearch::kDrawBound) {  // move given up: start again with a new move
       if (++st.ngiveup >= kMaxGiveUps) return MoveEnd::kPhaseOver;
-      check_run(out.control(), RunControl::kGiveUpUnits);
+      check_run(rc, RunControl::kGiveUpUnits);
       continue;
     }
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
@@ -132,6 +132,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
   st.ngiveup = 0;
   if (w.nslotm <= 0 || st.movlim <= 0.0) return PhaseEnd::kDone;
   build_index_table(w.draws, w.nslotm);
+  RunControl* const rc = out.control();
   const PackedCells packed(st);
   find_entry_kinds(st, w.nslotm, [&](int i) { return st.nfixed + i; }, w.kinds);
 
@@ -156,7 +157,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
     // first slot of this kick, every further draw is dropped until the
     // move limit ends the phase.
     for (int k = 1; k <= w.nkick; ++k) {
-      MoveEnd e = kick_move(st, out, w, k);
+      MoveEnd e = kick_move(st, out, rc, w, k);
       if (e == MoveEnd::kPhaseOver) return PhaseEnd::kDone;
       if (e == MoveEnd::kAbandoned) return PhaseEnd::kAbandoned;
       st.ngiveup = 0;

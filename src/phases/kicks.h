@@ -44,7 +44,8 @@ void start_kick(KickWork& w);
 MoveUndo& kick_log_entry(KickWork& w);
 // Undoes the pending move and the logged moves and empties the log.
 void undo_kick(State& st, KickWork& w);
-// Carries out the pending move, if any.
+// Carries out the pending move of a kick that stays, if any (not logged:
+// the kick is not undone any more).
 void keep_pending(State& st, KickWork& w);
 
 // Judges a kick that did not reach ntotal (one draw r): it stays when

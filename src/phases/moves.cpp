@@ -276,14 +276,16 @@ int try_rotation(State& st, int s1, TriedMove& m) {
   return n;
 }
 
-void commit_move(State& st, const TriedMove& m, MoveUndo& u) {
+void commit_move(State& st, const TriedMove& m, MoveUndo* u) {
   Board& b = st.work;
   assert(st.wpacked && m.s1 != 0);
   const int x1 = b.ixs[m.s1], y1 = b.iys[m.s1];
-  u.s1 = m.s1;
-  u.s2 = m.s2;
-  u.w1 = m.w1;
-  u.w2 = m.w2;
+  if (u != nullptr) {
+    u->s1 = m.s1;
+    u->s2 = m.s2;
+    u->w1 = m.w1;
+    u->w2 = m.w2;
+  }
   if (m.s2 == 0) {
     const uint32_t k = st.wcell[x1][y1];
     if (k != m.w1) unpack_row(k, b.nz[m.s1]);
@@ -291,7 +293,15 @@ void commit_move(State& st, const TriedMove& m, MoveUndo& u) {
     return;
   }
   const int x2 = b.ixs[m.s2], y2 = b.iys[m.s2];
-  exchange_pieces(st, m.s1, m.s2, u);
+  if (u != nullptr) {
+    exchange_pieces(st, m.s1, m.s2, *u);
+  } else {
+    const int p1 = b.nboard[x1][y1], p2 = b.nboard[x2][y2];
+    b.nboard[x1][y1] = p2;
+    b.nboard[x2][y2] = p1;
+    b.islot[p2] = m.s1;
+    b.islot[p1] = m.s2;
+  }
   unpack_row(st.wcell[x1][y1], b.nz[m.s1]);
   unpack_row(st.wcell[x2][y2], b.nz[m.s2]);
   assert(packed_cell_matches(st, x1, y1) && packed_cell_matches(st, x2, y2));
@@ -312,7 +322,7 @@ int inner_swap(State& st, int s1, int s2, MoveUndo& u) {
   if (st.wpacked) {  // the words change places and turn; the rows follow the words
     TriedMove m;
     const int after = try_inner_swap(st, s1, s2, m);
-    commit_move(st, m, u);
+    commit_move(st, m, &u);
     return after;
   }
   exchange(st, s1, s2, u);
@@ -335,7 +345,7 @@ int border_swap(State& st, int s1, int s2, MoveUndo& u) {
   if (st.wpacked) {
     TriedMove m;
     const int after = try_border_swap(st, s1, s2, m);
-    commit_move(st, m, u);
+    commit_move(st, m, &u);
     return after;
   }
   exchange(st, s1, s2, u);
@@ -352,7 +362,7 @@ int rotation(State& st, int s1, MoveUndo& u) {
   if (st.wpacked) {
     TriedMove m;
     const int after = try_rotation(st, s1, m);
-    commit_move(st, m, u);
+    commit_move(st, m, &u);
     return after;
   }
   copy_row(b.nz[s1], u.row1);

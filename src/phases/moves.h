@@ -139,7 +139,7 @@ void undo_move(State& st, const MoveUndo& u);
 // A move tried on the packed words alone (wpacked): the words of its cells
 // show the move, the board, slot entries and rows do not yet. A phase that
 // judges the move before anything else reads the board then either carries
-// it out (commit_move, which fills an undo record as the move would) or
+// it out (commit_move, which can fill an undo record as the move would) or
 // takes the words back (revert_move), instead of moving and undoing.
 struct TriedMove {
   int32_t s1 = 0, s2 = 0;  // the slots; s2 = 0 for a rotation, s1 = 0 for no move
@@ -150,7 +150,8 @@ struct TriedMove {
 int try_inner_swap(State& st, int s1, int s2, TriedMove& m);
 int try_border_swap(State& st, int s1, int s2, TriedMove& m);
 int try_rotation(State& st, int s1, TriedMove& m);
-void commit_move(State& st, const TriedMove& m, MoveUndo& u);
+// `u` (when not null) gets the undo record of the move.
+void commit_move(State& st, const TriedMove& m, MoveUndo* u);
 void revert_move(State& st, const TriedMove& m);
 
 // Kind of move for a first piece in (x, y): border cells give the border

@@ -125,8 +125,13 @@ void find_entry_kinds(const State& st, int n, SlotOf slot_of, EntryKinds& k) {
 enum class PartnerSearch { kFound, kGiveUp, kDrawBound, kNoInnerPartner };
 
 // Draws of a partner search taken one at a time before the search looks up
-// what every index means once and goes on four draws at a time.
+// what every index means once and goes on four draws at a time: at least
+// kDirectDraws, and twice the number of indices, as the look-up costs about
+// two direct draws per index and pays only for a search that goes on about
+// as long again (a search for one of the two other corners of a 16 x 16
+// board takes some 127 draws).
 inline constexpr int kDirectDraws = 32;
+inline int direct_draws(int n) { return n > kDirectDraws / 2 ? 2 * n : kDirectDraws; }
 
 // Partner search of a swap of the piece in slot s1 at (x1, y1). Each draw
 // is an index into the table's n entries (one random draw) and
@@ -169,7 +174,7 @@ PartnerSearch find_partner_plain(State& st, int n, MoveKind kind, int s1, int x1
 // the same length: the same end, the same s2 and the same generator state.
 // Neither the board nor `taken` changes during a search, so what a draw
 // means depends on its index alone: 0 not counted, 1 counted and drawn
-// again, 2 the partner. A search still going after kDirectDraws draws
+// again, 2 the partner. A search still going after direct_draws(n) draws
 // tabulates that for all n indices and computes the next four generator
 // states at once from the present one, which takes the chain of
 // multiplications out of each draw; the draws are still judged one by one
@@ -216,7 +221,8 @@ PartnerSearch find_partner(State& st, const IndexTable& t, MoveKind kind, int s1
     s2 = slot_of(idx);
     return r;
   };
-  while (draws < kDirectDraws) {
+  const int direct = direct_draws(t.n);
+  while (draws < direct) {
     s = next_seed(s);
     const int idx = t.index(s);
     if (++draws >= kMaxPartnerDraws) return end(idx, PartnerSearch::kDrawBound);
