@@ -57,6 +57,24 @@ inline int64_t set_count_upto(const PieceSet s, int64_t limit) {
     for (uint64_t v = s[w]; v != 0 && n < limit; v &= v - 1) ++n;
   return n;
 }
+// min(members of working class ic, limit), and min(those also in set s,
+// limit): counted one by one, no further than the limit (>= 1).
+inline int64_t class_count_upto(const State& st, int ic, int64_t limit) {
+  const uint64_t* m = st.lbits[ic];
+  int64_t n = 0;
+  for (int w = 0; w < kPieceWords; ++w)
+    for (uint64_t v = m[w] & ~st.wtaken[w]; v != 0; v &= v - 1)
+      if (++n >= limit) return n;
+  return n;
+}
+inline int64_t class_count_upto(const State& st, int ic, const PieceSet s, int64_t limit) {
+  const uint64_t* m = st.lbits[ic];
+  int64_t n = 0;
+  for (int w = 0; w < kPieceWords; ++w)
+    for (uint64_t v = m[w] & ~st.wtaken[w] & s[w]; v != 0; v &= v - 1)
+      if (++n >= limit) return n;
+  return n;
+}
 // Member k (1..count) of a set in ascending order (0 past the last),
 // walking the members before it: the sets drawn from are small.
 inline int set_member(const PieceSet s, int k) {

@@ -1,5 +1,7 @@
 #include "search/constraints.h"
 
+#include <cassert>
+
 #include "base/geometry.h"
 
 namespace vq {
@@ -69,28 +71,51 @@ constexpr BorderIndex make_border_index() {
 
 constexpr BorderIndex kBorderIndex = make_border_index();
 
-// Side t of the cell: a constraint entry when the neighbour holds a piece,
-// an empty neighbour otherwise.
-void visit(const Board& b, CellToFill& cell, int t) {
-  const int x = cell.ix + kNeighbourDx[t], y = cell.iy + kNeighbourDy[t];
+// Side T of the cell: a constraint entry when the neighbour holds a piece,
+// an empty neighbour otherwise. The counts are the caller's locals. (The
+// side a template argument: the steps to the neighbour and the side across
+// are constants.)
+template <int T>
+inline void visit(const Board& b, CellToFill& cell, int& ncon, int& nempty) {
+  constexpr int facing = T < 3 ? T + 2 : T - 2;
+  const int x = cell.ix + kNeighbourDx[T], y = cell.iy + kNeighbourDy[T];
   const int piece = b.nboard[x][y];
   if (piece != 0) {
-    ++cell.ncon;
-    cell.ned[cell.ncon] = opposite(t);
-    cell.nfi[cell.ncon] = b.nz[b.islot[piece]][opposite(t)];
+    const int k = ++ncon;
+    cell.ned[k] = facing;
+    cell.nop[k] = T;
+    cell.nfi[k] = b.nz[b.islot[piece]][facing];
   } else {
-    ++cell.nempty;
-    cell.ixe[cell.nempty] = x;
-    cell.iye[cell.nempty] = y;
-    cell.ise[cell.nempty] = t;
+    const int i = ++nempty;
+    cell.ixe[i] = x;
+    cell.iye[i] = y;
+    cell.ise[i] = T;
   }
+}
+inline void visit(const Board& b, CellToFill& cell, int t, int& ncon, int& nempty) {
+  switch (t) {
+    case 1: visit<1>(b, cell, ncon, nempty); break;
+    case 2: visit<2>(b, cell, ncon, nempty); break;
+    case 3: visit<3>(b, cell, ncon, nempty); break;
+    default: visit<4>(b, cell, ncon, nempty); break;
+  }
+}
+// The three other sides of an inner cell reached through side `side` of
+// the known cell, clockwise from the one towards it.
+template <int Side>
+inline void visit_inner(const Board& b, CellToFill& cell, int& ncon, int& nempty) {
+  constexpr int facing = Side < 3 ? Side + 2 : Side - 2;
+  visit<side_after(facing, 1)>(b, cell, ncon, nempty);
+  visit<side_after(facing, 2)>(b, cell, ncon, nempty);
+  visit<side_after(facing, 3)>(b, cell, ncon, nempty);
 }
 
 // A side on the edge of the board: an entry that asks for the border figure.
-void border_entry(CellToFill& cell, int e) {
-  ++cell.ncon;
-  cell.ned[cell.ncon] = e;
-  cell.nfi[cell.ncon] = 0;
+inline void border_entry(CellToFill& cell, int e, int& ncon) {
+  const int k = ++ncon;
+  cell.ned[k] = e;
+  cell.nop[k] = opposite(e);
+  cell.nfi[k] = 0;
 }
 
 }  // namespace
@@ -99,36 +124,52 @@ bool collect_constraints(const State& st, const KnownSide& known, CellToFill& ce
   const Config& c = st.cfg;
   const Board& b = st.work;
   const int side = known.ned1;
-  if (side < 1 || side > 4) return false;
-  const int x = known.x + kNeighbourDx[side], y = known.y + kNeighbourDy[side];
-  if (x < 1 || x > c.nx || y < 1 || y > c.ny) return false;
+  // the known cell is on the board: only the step across its side can leave it
+  assert(known.x >= 1 && known.x <= c.nx && known.y >= 1 && known.y <= c.ny);
+  int x = known.x, y = known.y;
+  switch (side) {
+    case 1:
+      if (--y < 1) return false;
+      break;
+    case 2:
+      if (++x > c.nx) return false;
+      break;
+    case 3:
+      if (++y > c.ny) return false;
+      break;
+    case 4:
+      if (--x < 1) return false;
+      break;
+    default: return false;
+  }
   if (b.nboard[x][y] != 0) return false;
   cell.ix = x;
   cell.iy = y;
-  cell.ncon = 1;
-  cell.ned[1] = known.ned1;
+  cell.ned[1] = side;
+  cell.nop[1] = opposite(side);
   cell.nfi[1] = known.nfi1;
-  cell.nempty = 0;
-  bool found = false;
+  int ncon = 1, nempty = 0;
   if (x > 1 && x < c.nx && y > 1 && y < c.ny) {
     cell.kcell = kInnerCell;
-    const int facing = opposite(side);  // the cell's side towards the known cell
-    for (int k = 1; k <= 3; ++k) visit(b, cell, side_after(facing, k));  // clockwise from it
-    found = true;
+    switch (side) {
+      case 1: visit_inner<1>(b, cell, ncon, nempty); break;
+      case 2: visit_inner<2>(b, cell, ncon, nempty); break;
+      case 3: visit_inner<3>(b, cell, ncon, nempty); break;
+      default: visit_inner<4>(b, cell, ncon, nempty); break;
+    }
   } else {
     // the cell's edges; x == 1 and x == nx at once on a board one cell wide
     const int edges = (x == 1) | (x == c.nx) << 1 | (y == 1) << 2 | (y == c.ny) << 3;
     const int r = kBorderIndex.row[edges][side];
-    if (r >= 0) {
-      const BorderRow& row = kBorderRows[r];
-      cell.kcell = static_cast<CellKind>(row.kcell);
-      for (int k = 0; k < row.nvisit; ++k) visit(b, cell, row.visit[k]);
-      for (int k = 0; k < row.nedge; ++k) border_entry(cell, row.edge[k]);
-      found = true;
-    }
+    if (r < 0) return false;  // not reachable from a known cell on the board
+    const BorderRow& row = kBorderRows[r];
+    cell.kcell = static_cast<CellKind>(row.kcell);
+    for (int k = 0; k < row.nvisit; ++k) visit(b, cell, row.visit[k], ncon, nempty);
+    for (int k = 0; k < row.nedge; ++k) border_entry(cell, row.edge[k], ncon);
   }
-  if (!found) return false;  // not reachable from a known cell on the board
-  for (int k = 1; k <= cell.ncon; ++k) cell.nop[k] = opposite(cell.ned[k]);
+  cell.ncon = ncon;
+  cell.nempty = nempty;
+  for (int k = 1; k <= ncon; ++k) assert(cell.nop[k] == opposite(cell.ned[k]));
   return true;
 }
 

@@ -8,27 +8,6 @@
 
 namespace vq {
 
-namespace {
-
-// Only "none", "at most nscar" and "more" matter: a count stops at
-// enough(c) (in 64 bits, nscar may be the largest integer).
-inline int64_t enough(const Config& c) { return c.nscar < 1 ? 1 : int64_t{c.nscar} + 1; }
-
-inline NeighbourVerdict verdict(const Config& c, int64_t count) {
-  if (count == 0) return kDeadNeighbour;
-  return count <= c.nscar ? kScarceNeighbour : kLiveNeighbour;
-}
-
-// min(|a & b|, limit).
-inline int64_t common_upto(const uint64_t* a, const PieceSet b, int64_t limit) {
-  int64_t n = 0;
-  for (int w = 0; w < kPieceWords; ++w)
-    for (uint64_t v = a[w] & b[w]; v != 0 && n < limit; v &= v - 1) ++n;
-  return n;
-}
-
-}  // namespace
-
 NeighbourVerdict look_ahead(const State& st, const CellToFill& cell, int slot, int i) {
   const Config& c = st.cfg;
   const Board& b = st.work;
@@ -65,15 +44,15 @@ NeighbourVerdict look_ahead(const State& st, const CellToFill& cell, int slot, i
   class_set(st, cls, members);
   int64_t count = 0;
   if (n == 1) {
-    count = set_count_upto(members, enough(c));
+    count = set_count_upto(members, scarce_limit(c));
   } else {
     for (int k = 1; k <= n; ++k) nop[k] = opposite(ned[k]);
     const FitTest fit(nfi, nop, n);
     PieceSet fitting;
     fit.fitting(st, members, fitting);
-    count = set_count_upto(fitting, enough(c));
+    count = set_count_upto(fitting, scarce_limit(c));
   }
-  return verdict(c, count);
+  return neighbour_verdict(c, count);
 }
 
 void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds needs[4]) {
@@ -82,26 +61,28 @@ void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds nee
   for (int i = 1; i <= cell.nempty; ++i) {
     NeighbourNeeds& need = needs[i];
     const int x = cell.ixe[i], y = cell.iye[i];
+    const int back = opposite(cell.ise[i]);  // its side towards the cell
     int n = 1;
-    need.nop[1] = opposite(cell.ise[i]);
-    for_each_neighbour(c.nx, c.ny, x, y, [&](int k, int cx, int cy) {
-      if (cx == cell.ix && cy == cell.iy) return;
-      const int q = b.nboard[cx][cy];
-      if (q == 0) return;
+    need.nop[1] = back;
+    // Side k of the neighbour: the figure its neighbour across k shows
+    // there, the border figure when k faces the edge of the board, nothing
+    // when that neighbour is empty or the cell itself.
+    auto side = [&](int k, bool on_edge, int cx, int cy) {
+      if (k == back) return;
+      int figure = 0;
+      if (!on_edge) {
+        const int q = b.nboard[cx][cy];
+        if (q == 0) return;
+        figure = b.nz[b.islot[q]][opposite(k)];
+      }
       ++n;
       need.nop[n] = k;
-      need.nfi[n] = b.nz[b.islot[q]][opposite(k)];
-    });
-    // the sides on the edge of the board ask for the border figure
-    auto edge = [&](int side) {
-      ++n;
-      need.nop[n] = side;
-      need.nfi[n] = 0;
+      need.nfi[n] = figure;
     };
-    if (y == 1) edge(1);
-    if (y == c.ny) edge(3);
-    if (x == 1) edge(4);
-    if (x == c.nx) edge(2);
+    side(1, y == 1, x, y - 1);
+    side(2, x == c.nx, x + 1, y);
+    side(3, y == c.ny, x, y + 1);
+    side(4, x == 1, x - 1, y);
     need.n = n;
     const int kind = cell_kind(c, x, y);
     need.cls = kind == kInnerCell ? -1 : (kind == kBorderCell ? 0 : st.nclass - 1);
@@ -116,24 +97,15 @@ void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds nee
   }
 }
 
-NeighbourVerdict look_ahead(const State& st, const NeighbourNeeds& need, int f) {
-  const Config& c = st.cfg;
-  PieceSet members;
-  class_set(st, need.cls < 0 ? f : need.cls, members);
-  if (need.n == 1) return verdict(c, set_count_upto(members, enough(c)));
-  if (need.pair != nullptr) {
-    if (f < 0 || f > kMaxFigure) return kDeadNeighbour;  // no piece shows it
-    const uint64_t* fitting = need.pair + f * need.stride;
-    assert(fitting == pair_fitting(st, f, need.nop[1], need.nfi[2], need.nop[2]));
-    return verdict(c, common_upto(fitting, members, enough(c)));
-  }
+NeighbourVerdict look_ahead_by_fit_test(const State& st, const NeighbourNeeds& need, int f) {
   int32_t nfi[5];
   std::copy_n(need.nfi + 2, need.n - 1, nfi + 2);
   nfi[1] = f;
   const FitTest fit(nfi, need.nop, need.n);
-  PieceSet fitting;
+  PieceSet members, fitting;
+  class_set(st, need.cls < 0 ? f : need.cls, members);
   fit.fitting(st, members, fitting);
-  return verdict(c, set_count_upto(fitting, enough(c)));
+  return neighbour_verdict(st.cfg, set_count_upto(fitting, scarce_limit(st.cfg)));
 }
 
 }  // namespace vq

@@ -1,8 +1,12 @@
 // The look-ahead on the empty neighbours of a piece on trial.
 #pragma once
 
+#include <cassert>
+
 #include "base/state.h"
+#include "board/board.h"
 #include "search/constraints.h"
+#include "search/fit_test.h"
 
 namespace vq {
 
@@ -39,8 +43,30 @@ struct NeighbourNeeds {
 // The needs of empty neighbours 1..nempty of `cell` (needs[1..nempty]).
 void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds needs[4]);
 
+// Only "none", "at most nscar" and "more" matter: a count of fitting
+// pieces stops at scarce_limit (in 64 bits, nscar may be the largest
+// integer), and gives the verdict.
+inline int64_t scarce_limit(const Config& c) { return c.nscar < 1 ? 1 : int64_t{c.nscar} + 1; }
+inline NeighbourVerdict neighbour_verdict(const Config& c, int64_t count) {
+  if (count == 0) return kDeadNeighbour;
+  return count <= c.nscar ? kScarceNeighbour : kLiveNeighbour;
+}
+
+// The look-ahead for a neighbour with those needs by the fit test.
+NeighbourVerdict look_ahead_by_fit_test(const State& st, const NeighbourNeeds& need, int f);
+
 // The look-ahead for a neighbour with those needs when the piece on trial
-// (already on the board and off the class lists) shows figure f towards it.
-NeighbourVerdict look_ahead(const State& st, const NeighbourNeeds& need, int f);
+// (already on the board and off the class lists) shows figure f towards it:
+// a class count, one pair set in the class, or the fit test.
+inline NeighbourVerdict look_ahead(const State& st, const NeighbourNeeds& need, int f) {
+  const Config& c = st.cfg;
+  const int cls = need.cls < 0 ? f : need.cls;
+  if (need.n == 1) return neighbour_verdict(c, class_count_upto(st, cls, scarce_limit(c)));
+  if (need.pair == nullptr) return look_ahead_by_fit_test(st, need, f);
+  if (f < 0 || f > kMaxFigure) return kDeadNeighbour;  // no piece shows it
+  const uint64_t* fitting = need.pair + f * need.stride;
+  assert(fitting == pair_fitting(st, f, need.nop[1], need.nfi[2], need.nop[2]));
+  return neighbour_verdict(c, class_count_upto(st, cls, fitting, scarce_limit(c)));
+}
 
 }  // namespace vq

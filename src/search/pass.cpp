@@ -104,26 +104,34 @@ inline int first_rotation(const int32_t* z, const CellToFill& cell) {
   return -1;
 }
 
-// The candidates of a cell with Known entries: the members of its class
-// that fit them in some rotation.
+// The candidates of a cell with Known entries, the members of its class
+// that fit them in some rotation, and their number (a few: counted bit by
+// bit).
 template <int Known>
-inline void candidates(const State& st, const CellToFill& cell, PieceSet out) {
-  PieceSet members;
-  class_set(st, cell_class(st, cell), members);
+inline int candidates(const State& st, const CellToFill& cell, PieceSet out) {
+  const int ic = cell_class(st, cell);
   if (Known == 2 && st.figures_in_range && cell.nop[1] != cell.nop[2]) {
     const uint64_t* pair = pair_fitting(st, cell.nfi[1], cell.nop[1], cell.nfi[2], cell.nop[2]);
-    for (int w = 0; w < kPieceWords; ++w) out[w] = pair == nullptr ? 0 : pair[w] & members[w];
-    return;
+    if (pair == nullptr) return 0;
+    int n = 0;
+    for (int w = 0; w < kPieceWords; ++w) {
+      const uint64_t v = pair[w] & st.lbits[ic][w] & ~st.wtaken[w];
+      out[w] = v;
+      for (uint64_t u = v; u != 0; u &= u - 1) ++n;
+    }
+    return n;
   }
+  PieceSet members;
+  class_set(st, ic, members);
   FitTest(cell.nfi, cell.nop, Known).fitting(st, members, out);
+  return static_cast<int>(set_count_upto(out, kRows));
 }
 
 template <int Known>
 int pass_with_known_sides(State& st, Out& out, const CellToFill& cell) {
   PassWork w;
   // (an empty class leaves no candidate)
-  candidates<Known>(st, cell, w.cand);
-  w.ncand = static_cast<int>(set_count_upto(w.cand, kRows));  // a few: counted bit by bit
+  w.ncand = candidates<Known>(st, cell, w.cand);
   if (w.ncand == 0) {
     st.iok = kNotPlaced;
     return w.nrej;
