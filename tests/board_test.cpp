@@ -98,6 +98,47 @@ TEST_F(BoardTest, RemoveFromClassesKeepsOrderAndUndoes) {
   EXPECT_EQ(set_member(s7, 3), 200);
 }
 
+// The counts and members of piece sets (bit_count takes the processor's
+// instruction where the build targets one) against testing each bit: sets
+// with no member, one at either end of a word or of the set, full words,
+// alternating bits, and spread ones.
+TEST(PieceSets, CountsAndMembersEqualTestingEachBit) {
+  std::vector<std::vector<uint64_t>> sets = {
+      {0, 0, 0, 0, 0},
+      {1, 0, 0, 0, 0},
+      {0, 0, 0, 0, uint64_t{1} << 63},
+      {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}},
+      {0x5555555555555555u, 0xaaaaaaaaaaaaaaaau, 0, 0x8000000000000001u, 0x00ff00ff00ff00ffu},
+      {0, 0xf0f0f0f0f0f0f0f0u, 0, 0x0123456789abcdefu, 0},
+  };
+  uint64_t v = 0x9e3779b97f4a7c15u;
+  for (int i = 0; i < 20; ++i) {
+    std::vector<uint64_t> words;
+    for (int w = 0; w < kPieceWords; ++w) {
+      v ^= v << 13, v ^= v >> 7, v ^= v << 17;
+      words.push_back(i % 2 == 0 ? v : v & (v >> 3) & (v >> 5));  // dense and sparse
+    }
+    sets.push_back(words);
+  }
+  for (const auto& words : sets) {
+    PieceSet s;
+    for (int w = 0; w < kPieceWords; ++w) s[w] = words[static_cast<size_t>(w)];
+    std::vector<int> members;
+    for (int p = 0; p < 64 * kPieceWords; ++p)
+      if ((s[p >> 6] >> (p & 63) & 1u) != 0) members.push_back(p);
+    const int n = static_cast<int>(members.size());
+    int in_word = 0;
+    for (int w = 0; w < kPieceWords; ++w) in_word += bit_count(s[w]);
+    EXPECT_EQ(in_word, n);
+    EXPECT_EQ(set_count(s), n);
+    for (int64_t limit : {0, 1, 5, 64, 1000}) EXPECT_EQ(set_count_upto(s, limit), std::min<int64_t>(n, limit));
+    for (int k = 1; k <= n; ++k) ASSERT_EQ(set_member(s, k), members[static_cast<size_t>(k - 1)]) << k;
+    std::vector<int> visited;
+    for_each_member(s, [&](int p) { visited.push_back(p); });
+    EXPECT_EQ(visited, members);
+  }
+}
+
 TEST_F(BoardTest, PlacePieceReusesFreedSlot) {
   piece(5, 1, 2, 3, 4);
   piece(6, 4, 3, 2, 1);

@@ -2,6 +2,7 @@
 // time (find_partner_plain), and the generator shortcuts it relies on.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,68 @@ TEST(Generator, JumpsAndSkipsEqualSteps) {
   for (int32_t s : {1, 2, 16807, 123456789, 2147483582, 2147483646}) {
     for (int j = 1; j <= 8; ++j) EXPECT_EQ(mul_mod(kJump[j], s), seed_after(s, j)) << s << " " << j;
     for (int n : {0, 1, 7, 1000, 99999}) EXPECT_EQ(skip_ahead(s, n), seed_after(s, n)) << s << " " << n;
+  }
+}
+
+// Runs of eight draws counted all at once against the draws counted one by
+// one: the same runs taken, the same state, rooms and count after them (on
+// a processor without the instructions for it none are taken and nothing
+// changes). The cases hold the ends of the rooms (a run only when more
+// than eight draws are left, a run whose count just fits), ranges that
+// count every draw or none, both sides of a range, and a range at the top
+// of the states.
+TEST(CountedRuns, SameRunsAsCountingEachDraw) {
+  struct Case {
+    uint32_t lo, width;
+    bool outside;
+    int draw_room, count_room;
+  } cases[] = {
+      {0, 0, false, 100, 0},                        // none counted: every whole run while more than 8 are left
+      {0, 0, true, 100, 20},                        // all counted: two runs, the third would pass the count
+      {0, 0, true, 100, 24},                        // all counted: three runs fill the count exactly
+      {0, 0x80000000u, false, 8, 1000},             // eight left: no run
+      {0, 0, false, 9, 1000},                       // nine left: one run
+      {0, 0, false, 16, 1000},                      // one run
+      {0, 0, false, 17, 1000},                      // two runs
+      {1u << 30, 1u << 30, false, 99968, 1000},     // half the states, the real rooms
+      {1u << 30, 1u << 30, true, 99968, 1000},      // the other half
+      {1u << 30, 1u << 30, false, 99968, 0},        // a run with none counted is still taken
+      {12345, 1000000, false, 99968, 3},            // a narrow range
+      {12345, 1000000, true, 99968, 1000},          // all but a narrow range
+      {2147483600u, 46, false, 99968, 1},           // the top states
+      {0, 2147483647u, false, 99968, 1000},         // every state counted
+  };
+  const bool fast = takes_counted_runs();
+  for (const Case& c : cases) {
+    for (int32_t seed : {1, 16807, 123456789, 2147483646}) {
+      int32_t s = seed;
+      int draw_room = c.draw_room, count_room = c.count_room, counted = 7;
+      const int taken = take_counted_runs(s, c.lo, c.width, c.outside, draw_room, count_room, counted);
+      int32_t ps = seed;
+      int pdraw = c.draw_room, pcount = c.count_room, pcounted = 7, ptaken = 0;
+      while (fast && pdraw > 8) {
+        int32_t t = ps;
+        int total = 0;
+        for (int j = 0; j < 8; ++j) {
+          t = seed_after(t, 1);
+          total += (static_cast<uint32_t>(t) - c.lo < c.width) != c.outside ? 1 : 0;
+        }
+        if (total > pcount) break;
+        ps = t;
+        pdraw -= 8;
+        pcount -= total;
+        pcounted += total;
+        ptaken += 8;
+      }
+      const std::string what = std::to_string(c.lo) + " " + std::to_string(c.width) + " " +
+                               std::to_string(c.outside) + " " + std::to_string(c.draw_room) + " " +
+                               std::to_string(c.count_room) + " seed " + std::to_string(seed);
+      EXPECT_EQ(taken, ptaken) << what;
+      EXPECT_EQ(s, ps) << what;
+      EXPECT_EQ(draw_room, pdraw) << what;
+      EXPECT_EQ(count_room, pcount) << what;
+      EXPECT_EQ(counted, pcounted) << what;
+    }
   }
 }
 

@@ -86,11 +86,18 @@ __attribute__((target("avx2,popcnt"))) int take_runs_avx2(int32_t& s, uint32_t l
 }  // namespace
 #endif
 
+bool takes_counted_runs() {
+#ifdef VELQUOR_HAVE_AVX2_PATH
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+#else
+  return false;
+#endif
+}
+
 int take_counted_runs(int32_t& s, uint32_t lo, uint32_t width, bool outside, int& draw_room, int& count_room,
                       int& counted) {
 #ifdef VELQUOR_HAVE_AVX2_PATH
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"))
-    return take_runs_avx2(s, lo, width, outside, draw_room, count_room, counted);
+  if (takes_counted_runs()) return take_runs_avx2(s, lo, width, outside, draw_room, count_room, counted);
 #endif
   (void)s, (void)lo, (void)width, (void)outside, (void)draw_room, (void)count_room, (void)counted;
   return 0;

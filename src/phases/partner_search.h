@@ -62,9 +62,11 @@ inline int32_t mul_mod(uint32_t a, int32_t s) {
 // counted ones than `count_room`; s, the rooms and `counted` follow the runs
 // taken. Returns the number of draws taken (a multiple of eight). With the
 // processor's 256-bit integer instructions when it has them, else none are
-// taken here.
+// taken here (takes_counted_runs tells which).
 int take_counted_runs(int32_t& s, uint32_t lo, uint32_t width, bool outside, int& draw_room, int& count_room,
                       int& counted);
+// Whether take_counted_runs takes runs on this processor.
+bool takes_counted_runs();
 
 // The state n steps after s: (16807^n * s) mod (2^31 - 1), by squaring.
 inline int32_t skip_ahead(int32_t s, int64_t n) {
