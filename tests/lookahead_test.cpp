@@ -2,6 +2,11 @@
 // flags from the pieces still available.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "search/constraints.h"
 #include "search/lookahead.h"
 #include "support/search_fixture.h"
 
@@ -45,9 +50,9 @@ NeighbourVerdict verdict(SearchFixture& f, CellToFill cell) {
   cell.ix = b.ixs[slot];
   cell.iy = b.iys[slot];
   const NeighbourVerdict plain = look_ahead(f.st, cell, slot, 1);
-  NeighbourNeeds needs[4];
-  neighbour_needs(f.st, cell, needs);
-  EXPECT_EQ(look_ahead(f.st, needs[1], b.nz[slot][cell.ise[1]]), plain);
+  NeighbourNeeds need;
+  neighbour_needs(f.st, cell, 1, need);
+  EXPECT_EQ(look_ahead(f.st, need, b.nz[slot][cell.ise[1]]), plain);
   return plain;
 }
 
@@ -109,6 +114,64 @@ TEST(LookAhead, PieceFittingInTwoRotationsCountsOnce) {
   // but nothing in it fits both sides.
   f.st.work.nz[1][2] = 22;
   EXPECT_EQ(verdict(f, cell), kDeadNeighbour);
+}
+
+TEST(LookAhead, NeedsCollectedForOnePieceOnTrialServeTheNextOnRandomBoards) {
+  // A pass collects a neighbour's needs with its first piece on trial and
+  // asks them again for the next one: on random boards of pieces with
+  // figures 0..3 (so some neighbours are dead, some scarce, some not), the
+  // needs collected with piece a on the cell give the plain look-ahead's
+  // verdict for piece b, for every empty neighbour.
+  std::mt19937 rng(20261219);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  int verdicts[3] = {0, 0, 0};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Piece> p(25);
+    for (Piece& piece : p)
+      for (int& figure : piece) figure = below(4);
+    SearchFixture f(5, 5, p);
+    f.st.cfg.nscar = below(4);
+    std::vector<int> order(25);
+    for (int i = 0; i < 25; ++i) order[i] = i + 1;
+    std::shuffle(order.begin(), order.end(), rng);
+    const int placed = 3 + below(14);
+    for (int k = 0; k < placed; ++k) {
+      const int cell = below(25);
+      const int x = cell % 5 + 1, y = cell / 5 + 1;
+      if (f.st.work.nboard[x][y] == 0) f.put(order[k], x, y, below(4));
+    }
+    // a free cell next to a piece, as the pass start picks one
+    const int slot = 1 + below(f.st.work.npl);
+    const KnownSide known{f.st.work.ixs[slot], f.st.work.iys[slot], 1 + below(4), 0};
+    const std::optional<CellToFill> cell = collect_constraints(f.st, known);
+    if (!cell || cell->nempty == 0) continue;
+    const int a = order[24], b = order[23];  // free pieces: placed ones come from the front
+    auto trial = [&](int piece) {
+      f.st.irot = below(4);
+      place_piece(f.st, piece, cell->ix, cell->iy, f.st.irot);
+      remove_from_classes(f.st, piece);
+    };
+    auto take_back = [&](int piece) {
+      f.st.work.npl -= 1;
+      f.st.work.nboard[cell->ix][cell->iy] = 0;
+      restore_to_classes(f.st, piece);
+    };
+    trial(a);
+    NeighbourNeeds needs[4];
+    for (int i = 1; i <= cell->nempty; ++i) neighbour_needs(f.st, *cell, i, needs[i]);
+    take_back(a);
+    trial(b);
+    const int s = f.st.work.npl;
+    for (int i = 1; i <= cell->nempty; ++i) {
+      const NeighbourVerdict plain = look_ahead(f.st, *cell, s, i);
+      EXPECT_EQ(look_ahead(f.st, needs[i], f.st.work.nz[s][cell->ise[i]]), plain) << "round " << round << " " << i;
+      ++verdicts[plain];
+    }
+  }
+  // the boards reach every verdict
+  EXPECT_GT(verdicts[kDeadNeighbour], 0);
+  EXPECT_GT(verdicts[kScarceNeighbour], 0);
+  EXPECT_GT(verdicts[kLiveNeighbour], 0);
 }
 
 }  // namespace

@@ -55,45 +55,42 @@ NeighbourVerdict look_ahead(const State& st, const CellToFill& cell, int slot, i
   return neighbour_verdict(c, count);
 }
 
-void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds needs[4]) {
+void neighbour_needs(const State& st, const CellToFill& cell, int i, NeighbourNeeds& need) {
   const Config& c = st.cfg;
   const Board& b = st.work;
-  for (int i = 1; i <= cell.nempty; ++i) {
-    NeighbourNeeds& need = needs[i];
-    const int x = cell.ixe[i], y = cell.iye[i];
-    const int back = opposite(cell.ise[i]);  // its side towards the cell
-    int n = 1;
-    need.nop[1] = back;
-    // Side k of the neighbour: the figure its neighbour across k shows
-    // there, the border figure when k faces the edge of the board, nothing
-    // when that neighbour is empty or the cell itself.
-    auto side = [&](int k, bool on_edge, int cx, int cy) {
-      if (k == back) return;
-      int figure = 0;
-      if (!on_edge) {
-        const int q = b.nboard[cx][cy];
-        if (q == 0) return;
-        figure = b.nz[b.islot[q]][opposite(k)];
-      }
-      ++n;
-      need.nop[n] = k;
-      need.nfi[n] = figure;
-    };
-    side(1, y == 1, x, y - 1);
-    side(2, x == c.nx, x + 1, y);
-    side(3, y == c.ny, x, y + 1);
-    side(4, x == 1, x - 1, y);
-    need.n = n;
-    const int kind = cell_kind(c, x, y);
-    need.cls = kind == kInnerCell ? -1 : (kind == kBorderCell ? 0 : st.nclass - 1);
-    need.pair = nullptr;
-    const int g = need.nfi[2];
-    if (n == 2 && st.figures_in_range && g >= 0 && g <= kMaxFigure) {
-      // pair_fitting(f, nop[1], g, nop[2]) for any f
-      const int d = (need.nop[2] - need.nop[1]) & 3;
-      need.pair = d == 3 ? st.pairs[0][g][0] : st.pairs[d - 1][0][g];
-      need.stride = d == 3 ? kPieceWords : (kMaxFigure + 1) * kPieceWords;
+  const int x = cell.ixe[i], y = cell.iye[i];
+  const int back = opposite(cell.ise[i]);  // its side towards the cell
+  int n = 1;
+  need.nop[1] = back;
+  // Side k of the neighbour: the figure its neighbour across k shows
+  // there, the border figure when k faces the edge of the board, nothing
+  // when that neighbour is empty or the cell itself.
+  auto side = [&](int k, bool on_edge, int cx, int cy) {
+    if (k == back) return;
+    int figure = 0;
+    if (!on_edge) {
+      const int q = b.nboard[cx][cy];
+      if (q == 0) return;
+      figure = b.nz[b.islot[q]][opposite(k)];
     }
+    ++n;
+    need.nop[n] = k;
+    need.nfi[n] = figure;
+  };
+  side(1, y == 1, x, y - 1);
+  side(2, x == c.nx, x + 1, y);
+  side(3, y == c.ny, x, y + 1);
+  side(4, x == 1, x - 1, y);
+  need.n = n;
+  const int kind = cell_kind(c, x, y);
+  need.cls = kind == kInnerCell ? -1 : (kind == kBorderCell ? 0 : st.nclass - 1);
+  need.pair = nullptr;
+  const int g = n == 2 ? need.nfi[2] : -1;
+  if (g >= 0 && g <= kMaxFigure && st.figures_in_range) {
+    // pair_fitting(f, nop[1], g, nop[2]) for any f
+    const int d = (need.nop[2] - need.nop[1]) & 3;
+    need.pair = d == 3 ? st.pairs[0][g][0] : st.pairs[d - 1][0][g];
+    need.stride = d == 3 ? kPieceWords : (kMaxFigure + 1) * kPieceWords;
   }
 }
 

@@ -23,7 +23,7 @@ NeighbourVerdict look_ahead(const State& st, const CellToFill& cell, int slot, i
 // The constraint entries of an empty neighbour of the cell to fill other
 // than the side it shares with the cell: they stay the same while pieces
 // are on trial in the cell, so a pass collects them once (on its first
-// look-ahead) and each trial adds only the figure the piece on trial turns
+// look-ahead that reaches the neighbour) and each trial adds only the figure the piece on trial turns
 // towards the neighbour.
 // Made by neighbour_needs only (a pass holds four, unset until its first
 // look-ahead: the constructor, by being user-provided, keeps them so).
@@ -40,8 +40,8 @@ struct NeighbourNeeds {
   const uint64_t* pair;
   int32_t stride;
 };
-// The needs of empty neighbours 1..nempty of `cell` (needs[1..nempty]).
-void neighbour_needs(const State& st, const CellToFill& cell, NeighbourNeeds needs[4]);
+// The needs of empty neighbour i (1..nempty) of `cell`.
+void neighbour_needs(const State& st, const CellToFill& cell, int i, NeighbourNeeds& need);
 
 // Only "none", "at most nscar" and "more" matter: a count of fitting
 // pieces stops at scarce_limit (in 64 bits, nscar may be the largest

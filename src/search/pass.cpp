@@ -20,8 +20,9 @@ struct PassWork {
   PieceSet cand;         // the candidates not yet rejected, in their order
   int32_t ncand = 0;     // their number
   // What the empty neighbours ask besides the cell (needs[1..nempty]),
-  // collected on the first look-ahead of the pass.
-  bool needs_known = false;
+  // each collected on the first look-ahead of the pass that reaches it
+  // (bit i of needs_known).
+  unsigned needs_known = 0;
   NeighbourNeeds needs[4];
 };
 
@@ -49,14 +50,18 @@ inline int trial_place(State& st, const PassWork& w, const CellToFill& cell) {
 // is on the board elsewhere moves that cell's slot entry): it asks the
 // plain look-ahead.
 inline bool any_dead(State& st, PassWork& w, const CellToFill& cell, int slot, unsigned& scarce) {
-  if (!w.needs_known && !st.wloose) {
-    neighbour_needs(st, cell, w.needs);
-    w.needs_known = true;
-  }
   scarce = 0;
   for (int i = 1; i <= cell.nempty; ++i) {
-    const NeighbourVerdict v =
-        w.needs_known ? look_ahead(st, w.needs[i], st.work.nz[slot][cell.ise[i]]) : look_ahead(st, cell, slot, i);
+    NeighbourVerdict v;
+    if (st.wloose) {
+      v = look_ahead(st, cell, slot, i);
+    } else {
+      if ((w.needs_known >> i & 1) == 0) {
+        neighbour_needs(st, cell, i, w.needs[i]);
+        w.needs_known |= 1u << i;
+      }
+      v = look_ahead(st, w.needs[i], st.work.nz[slot][cell.ise[i]]);
+    }
     assert(v == look_ahead(st, cell, slot, i));  // the plain look-ahead agrees
     if (v == kDeadNeighbour) return true;
     if (v == kScarceNeighbour) scarce |= 1u << i;
