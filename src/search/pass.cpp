@@ -159,6 +159,23 @@ int pass_with_known_sides(State& st, Out& out, const CellToFill& cell) {
   }
 }
 
+// The working board becomes the best board of the test (seldom: out of
+// the way of the placements).
+[[gnu::cold, gnu::noinline]] void new_best_board(State& st, Out& out) {
+  const Config& c = st.cfg;
+  const Board& b = st.work;
+  copy_live_board(c, b.npl, b, st.best);
+  st.best.npl = b.npl;
+  st.nbest = st.nscore;
+  st.xmbest = static_cast<float>(st.moves);
+  if (c.iverb >= 1) {
+    out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
+    const EdgeCounts edges = board_edges(c, st.best);
+    st.nbad = edges.mismatched;  // a board report leaves its mismatched count in nbad
+    board_report(out, c, st.best, edges);
+  }
+}
+
 }  // namespace
 
 void accept_placement(State& st, Out& out, const CellToFill& cell, unsigned scarce) {
@@ -186,18 +203,7 @@ void accept_placement(State& st, Out& out, const CellToFill& cell, unsigned scar
 #endif
   }
   st.nscore += matched;
-  if (st.nscore > st.nbest) {
-    copy_live_board(c, b.npl, b, st.best);
-    st.best.npl = b.npl;
-    st.nbest = st.nscore;
-    st.xmbest = static_cast<float>(st.moves);
-    if (c.iverb >= 1) {
-      out.both(format_lines(layouts::summary, {st.nscore, b.npl, st.ntest, st.moves}));
-      const EdgeCounts edges = board_edges(c, st.best);
-      st.nbad = edges.mismatched;  // a board report leaves its mismatched count in nbad
-      board_report(out, c, st.best, edges);
-    }
-  }
+  if (st.nscore > st.nbest) new_best_board(st, out);
   st.iok = kPlaced;
 }
 
