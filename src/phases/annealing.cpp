@@ -39,7 +39,8 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     int p1 = st.lmov[j];
     int s1 = b.islot[p1];
     int x1 = b.ixs[s1], y1 = b.iys[s1];
-    int bad1 = bad(st, x1, y1);
+    Facing f1, f2;  // what the cells read, for a tried move
+    int bad1 = bad(st, x1, y1, f1);
     if (bad1 == 0) continue;
 
     assert(!kinds.known || kinds.kind[j] == cell_kind(st.cfg, x1, y1));
@@ -49,7 +50,7 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
     int before = 0, after = 0;
     if (kind == kRotation) {
       before = bad1;
-      after = packed_move ? try_rotation(st, s1, tried) : rotation(st, s1, u);
+      after = packed_move ? try_rotation(st, s1, tried, &f1) : rotation(st, s1, u);
     } else {
       int s2 = 0;
       const PartnerSearch found = find_partner(
@@ -65,9 +66,10 @@ PhaseEnd annealing_phase(State& st, Out& out, double cut) {
       }
       if (found == PartnerSearch::kGiveUp) continue;  // move given up, no best-board test
       const int x2 = b.ixs[s2], y2 = b.iys[s2];
-      before = local_bad(st, bad1, x1, y1, x2, y2);
+      before = local_bad(st, bad1, x1, y1, x2, y2, f2);
       if (packed_move) {
-        after = kind == kInnerSwap ? try_inner_swap(st, s1, s2, tried) : try_border_swap(st, s1, s2, tried);
+        after = kind == kInnerSwap ? try_inner_swap(st, s1, s2, tried, &f1, &f2)
+                                   : try_border_swap(st, s1, s2, tried, &f1, &f2);
       } else {
         after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);
       }

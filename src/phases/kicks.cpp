@@ -72,7 +72,8 @@ MoveEnd kick_move(State& st, Out& out, RunControl* rc, KickWork& w, int k) {
       if (w.kpick1[i] == s1) repeated = true;
     if (repeated) continue;
     int x1 = b.ixs[s1], y1 = b.iys[s1];
-    int bad1 = bad(st, x1, y1);
+    Facing f1, f2;  // what the cells read, for a tried move
+    int bad1 = bad(st, x1, y1, f1);
     if (bad1 == 0) continue;
 
     assert(!w.kinds.known || w.kinds.kind[j] == cell_kind(st.cfg, x1, y1));
@@ -80,7 +81,7 @@ MoveEnd kick_move(State& st, Out& out, RunControl* rc, KickWork& w, int k) {
     // the last move of the kick is judged before anything reads the board
     const bool tried = st.wpacked && k == w.nkick;
     if (kind == kRotation) {
-      int after = tried ? try_rotation(st, s1, w.pending) : rotation(st, s1, kick_log_entry(w));
+      int after = tried ? try_rotation(st, s1, w.pending, &f1) : rotation(st, s1, kick_log_entry(w));
       st.nscore += bad1 - after;
       return MoveEnd::kDone;
     }
@@ -105,10 +106,11 @@ MoveEnd kick_move(State& st, Out& out, RunControl* rc, KickWork& w, int k) {
     }
     if (found == PartnerSearch::kGiveUp) continue;  // move given up: start again with a new move
     const int x2 = b.ixs[s2], y2 = b.iys[s2];
-    int before = local_bad(st, bad1, x1, y1, x2, y2);
+    int before = local_bad(st, bad1, x1, y1, x2, y2, f2);
     int after;
     if (tried) {
-      after = kind == kInnerSwap ? try_inner_swap(st, s1, s2, w.pending) : try_border_swap(st, s1, s2, w.pending);
+      after = kind == kInnerSwap ? try_inner_swap(st, s1, s2, w.pending, &f1, &f2)
+                                 : try_border_swap(st, s1, s2, w.pending, &f1, &f2);
     } else {
       MoveUndo& u = kick_log_entry(w);
       after = kind == kInnerSwap ? inner_swap(st, s1, s2, u) : border_swap(st, s1, s2, u);

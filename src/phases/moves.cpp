@@ -75,11 +75,17 @@ inline constexpr int kTriedTurns[3] = {1, 3, 2};
 #endif
 }
 
-// The best turn of the packed word `cur` placed at (x, y), against what the
-// neighbours' words show towards it.
-[[gnu::always_inline]] inline int packed_best_turn(const State& st, uint32_t cur, int x, int y, uint32_t& kept) {
-  const uint32_t mask = inside_mask(st, x, y);
-  return best_turn(cur, facing_word(st, x, y) & mask, mask, kept);
+// The best turn of the packed word `cur` placed at a cell that reads f.
+[[gnu::always_inline]] inline int packed_best_turn(uint32_t cur, const Facing& f, uint32_t& kept) {
+  return best_turn(cur, f.want, f.mask, kept);
+}
+
+// What (x, y) reads: `known` when given (checked in debug builds), else
+// taken from the words.
+[[gnu::always_inline]] inline Facing reading(const State& st, int x, int y, const Facing* known) {
+  if (known == nullptr) return facing(st, x, y);
+  assert(*known == facing(st, x, y));
+  return *known;
 }
 
 // best_orientation, expanded where the moves use it. When `watch` is a
@@ -226,7 +232,7 @@ namespace {
 
 }  // namespace
 
-int try_inner_swap(State& st, int s1, int s2, TriedMove& m) {
+int try_inner_swap(State& st, int s1, int s2, TriedMove& m, const Facing* f1, const Facing* f2) {
   const Board& b = st.work;
   assert(st.wpacked);
   const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
@@ -235,19 +241,26 @@ int try_inner_swap(State& st, int s1, int s2, TriedMove& m) {
   m.s2 = s2;
   m.w1 = w1;
   m.w2 = w2;
+  uint32_t k1, k2;
+  if (!adjacent(x1, y1, x2, y2)) {  // neither cell reads the other: both read what they read before
+    const int n1 = packed_best_turn(w2, reading(st, x1, y1, f1), k1);
+    const int n2 = packed_best_turn(w1, reading(st, x2, y2, f2), k2);
+    st.wcell[x1][y1] = k1;
+    st.wcell[x2][y2] = k2;
+    return n1 + n2;
+  }
   // each piece keeps its orientation at first, then turns to its best one
   // (the second search sees the first piece's final word)
   st.wcell[x1][y1] = w2;
   st.wcell[x2][y2] = w1;
-  uint32_t k1, k2;
-  const int n1 = packed_best_turn(st, w2, x1, y1, k1);
+  packed_best_turn(w2, facing(st, x1, y1), k1);
   st.wcell[x1][y1] = k1;
-  const int n2 = packed_best_turn(st, w1, x2, y2, k2);
+  packed_best_turn(w1, facing(st, x2, y2), k2);
   st.wcell[x2][y2] = k2;
-  return adjacent(x1, y1, x2, y2) ? packed_local_bad(st, x1, y1, x2, y2) : n1 + n2;
+  return packed_local_bad(st, x1, y1, x2, y2);
 }
 
-int try_border_swap(State& st, int s1, int s2, TriedMove& m) {
+int try_border_swap(State& st, int s1, int s2, TriedMove& m, const Facing* f1, const Facing* f2) {
   const Board& b = st.work;
   assert(st.wpacked);
   const int x1 = b.ixs[s1], y1 = b.iys[s1], x2 = b.ixs[s2], y2 = b.iys[s2];
@@ -257,12 +270,19 @@ int try_border_swap(State& st, int s1, int s2, TriedMove& m) {
   m.s2 = s2;
   m.w1 = w1;
   m.w2 = w2;
-  st.wcell[x1][y1] = turned(w2, quarter_turns(o2, o1));
-  st.wcell[x2][y2] = turned(w1, quarter_turns(o1, o2));
+  const uint32_t k1 = turned(w2, quarter_turns(o2, o1)), k2 = turned(w1, quarter_turns(o1, o2));
+  if (!adjacent(x1, y1, x2, y2)) {
+    const Facing r1 = reading(st, x1, y1, f1), r2 = reading(st, x2, y2, f2);
+    st.wcell[x1][y1] = k1;
+    st.wcell[x2][y2] = k2;
+    return mismatched_bytes(k1, r1.want, r1.mask) + mismatched_bytes(k2, r2.want, r2.mask);
+  }
+  st.wcell[x1][y1] = k1;
+  st.wcell[x2][y2] = k2;
   return packed_local_bad(st, x1, y1, x2, y2);
 }
 
-int try_rotation(State& st, int s1, TriedMove& m) {
+int try_rotation(State& st, int s1, TriedMove& m, const Facing* f1) {
   const Board& b = st.work;
   assert(st.wpacked);
   const int x1 = b.ixs[s1], y1 = b.iys[s1];
@@ -271,7 +291,7 @@ int try_rotation(State& st, int s1, TriedMove& m) {
   m.s2 = 0;
   m.w1 = cur;
   uint32_t kept;
-  const int n = packed_best_turn(st, cur, x1, y1, kept);
+  const int n = packed_best_turn(cur, reading(st, x1, y1, f1), kept);
   st.wcell[x1][y1] = kept;
   return n;
 }

@@ -85,6 +85,19 @@ inline int packed_bad(const State& st, int x, int y) {
   return mismatched_bytes(st.wcell[x][y], facing_word(st, x, y), inside_mask(st, x, y));
 }
 
+// What cell (x, y) reads for its count and its orientation search on packed
+// words: the bytes of its sides that face the board (mask) and the figures
+// its neighbours show towards it there (want). A move of the cell's own
+// piece, or of pieces not next to it, leaves it as it is.
+struct Facing {
+  uint32_t want = 0, mask = 0;
+};
+inline Facing facing(const State& st, int x, int y) {
+  const uint32_t mask = inside_mask(st, x, y);
+  return {facing_word(st, x, y) & mask, mask};
+}
+inline bool operator==(const Facing& a, const Facing& b) { return a.want == b.want && a.mask == b.mask; }
+
 // Mismatched sides of cell (x, y) of the working board; 0 when empty.
 inline int bad(const State& st, int x, int y) {
   if (st.wpacked) {
@@ -112,6 +125,22 @@ inline int local_bad(const State& st, int x1, int y1, int x2, int y2) {
 inline int local_bad(const State& st, int bad1, int x1, int y1, int x2, int y2) {
   if (adjacent(x1, y1, x2, y2)) return pair_bad_count(st, x1, y1, x2, y2);
   return bad1 + bad(st, x2, y2);
+}
+
+// bad(x, y); on packed words f := what the cell reads, for a tried move of
+// its piece.
+inline int bad(const State& st, int x, int y, Facing& f) {
+  if (!st.wpacked) return bad(st, x, y);
+  assert(packed_cell_matches(st, x, y));
+  f = facing(st, x, y);
+  return mismatched_bytes(st.wcell[x][y], f.want, f.mask);
+}
+
+// local_bad(st, bad1, ...); f2 as in bad(st, x2, y2, f2) when the cells are
+// not adjacent.
+inline int local_bad(const State& st, int bad1, int x1, int y1, int x2, int y2, Facing& f2) {
+  if (adjacent(x1, y1, x2, y2)) return pair_bad_count(st, x1, y1, x2, y2);
+  return bad1 + bad(st, x2, y2, f2);
 }
 
 // Turn of the border sides of the top-left cell onto those of border cell
@@ -146,10 +175,12 @@ struct TriedMove {
   uint32_t w1 = 0, w2 = 0; // the words of their cells before the move
 };
 // The three moves tried; each returns the local bad count after the move,
-// as inner_swap, border_swap and rotation do.
-int try_inner_swap(State& st, int s1, int s2, TriedMove& m);
-int try_border_swap(State& st, int s1, int s2, TriedMove& m);
-int try_rotation(State& st, int s1, TriedMove& m);
+// as inner_swap, border_swap and rotation do. f1 and f2 (when not null):
+// what the cells of s1 and s2 read before the move (bad(st, x, y, f)),
+// used when the cells are not adjacent.
+int try_inner_swap(State& st, int s1, int s2, TriedMove& m, const Facing* f1 = nullptr, const Facing* f2 = nullptr);
+int try_border_swap(State& st, int s1, int s2, TriedMove& m, const Facing* f1 = nullptr, const Facing* f2 = nullptr);
+int try_rotation(State& st, int s1, TriedMove& m, const Facing* f1 = nullptr);
 // `u` (when not null) gets the undo record of the move.
 void commit_move(State& st, const TriedMove& m, MoveUndo* u);
 void revert_move(State& st, const TriedMove& m);
