@@ -35,7 +35,10 @@ void keep_pending(State& st, KickWork& w) {
   w.pending.s1 = 0;
 }
 
-bool end_of_kick(State& st, KickWork& w) {
+namespace {
+
+// end_of_kick, expanded in the phase.
+[[gnu::always_inline]] inline bool judge_kick(State& st, KickWork& w) {
   const int32_t ndelta = st.nscore - w.nscore0;
   float r = random_draw(st);
   // -ntol in 64 bits: the tolerance is taken as it is, down to its most
@@ -48,6 +51,10 @@ bool end_of_kick(State& st, KickWork& w) {
   st.nscore = w.nscore0;
   return false;
 }
+
+}  // namespace
+
+bool end_of_kick(State& st, KickWork& w) { return judge_kick(st, w); }
 
 namespace {
 
@@ -173,7 +180,7 @@ PhaseEnd kick_phase(State& st, Out& out, KickWork* keep) {
       if (c.ncalc < 2 && st.nscore < w.nscore0) {
         st.pworse = frem() * c.damp;
       }
-      if (!end_of_kick(st, w)) continue;
+      if (!judge_kick(st, w)) continue;
     }
     if (st.nscore <= st.nlbest) continue;
     record_new_best(st, out);
