@@ -130,24 +130,37 @@ struct EdgeCounts {
   int32_t mismatched = 0;  // shared sides whose figures differ
 };
 
+// The contents of one slot as the placement search holds it: its cell, the
+// figures it shows on board sides 1..4, the piece in its cell (0 = none)
+// and that piece's slot entry. The slots of the working board are stored
+// once, at the first save of a level that holds them, under the stamp that
+// names them (RunData::placed); every level record that holds the slot
+// names it by that stamp.
+struct PlacedSlot {
+  int32_t nz[4];       // figure on board sides 1..4 (Board::nz[s][1..4])
+  int16_t x, y;        // the cell (Board::ixs, iys)
+  int16_t piece;       // piece in the cell
+  int16_t islot;       // slot entry of that piece
+};
+// Slots the store holds: more than the slots all level records and the
+// working board can hold at once (258 * 257 + 257), so that a compaction of
+// the store always leaves room for many saves.
+inline constexpr int kStoredSlots = 3 * 32768;
+
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
-// The cells are not kept: they follow from the slots. The slot entries of
-// the pieces off the board are kept only in a test whose set-up left a
-// piece on the board outside its slot (TestData::wloose). Every slot
-// carries the stamp of the placement that filled it, so a save or a
-// restore copies only the slots after the ones both sides share
-// (search/pass_start.cpp).
+// Slots are kept as the stamps of their stored contents (PlacedSlot); the
+// cells follow from the slots. The slot entries of the pieces off the board
+// are kept only in a test whose set-up left a piece on the board outside
+// its slot (TestData::wloose). Equal stamps at slot s mean equal slots
+// 1..s, so a save or a restore copies only the slots after the ones both
+// sides share (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // slot of piece p (Board::islot)
-  int32_t ixs[kRows + 1];       // column of slot s
-  int32_t iys[kRows + 1];       // row of slot s
-  int32_t nz[kRows + 1][5];     // rotated sides of slot s
-  int32_t piece[kRows + 1];     // piece in the cell of slot s
-  uint64_t stamp[kRows + 1];    // placement that filled slot s, 0 = not known
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), with wloose only
+  uint32_t stamp[kRows + 1];    // stored contents of slot s (RunData::placed)
   PieceSet taken;               // pieces taken off the class lists
   int32_t nscl, jscl;           // the scarce list: length and next entry
   int32_t iscl[kScarceCap + 1]; // slot of scarce entry j
@@ -254,7 +267,12 @@ struct RunData {
   // a test whose placement adds nothing works on the one kept from before.
   Board best;
   LevelRecord lvsave[kMaxOrder + 1];  // saved search levels 0..257, stamped with their test
-  uint64_t nstamp;              // placements stamped so far (slot stamps never repeat)
+  // The stored slot contents of the level records and the working board:
+  // placed[1..nstamp] in use (stamp = index). A full store is compacted
+  // (search/pass_start.cpp): the stamps still held are renumbered in order
+  // and the records of earlier tests, never restored, are emptied.
+  PlacedSlot placed[kStoredSlots];
+  uint32_t nstamp;
 };
 
 // What the procedures of one test hand to each other. The working values of
@@ -265,9 +283,10 @@ struct TestData {
   // Working class lists: the master lists without the pieces taken off
   // them (those on the working board), in order; see board/board.h.
   PieceSet wtaken;
-  // Slots 1..wvalid of the working board as the placement search filled
-  // them, with the stamp of each placement (0 outside the placement phase;
-  // see LevelRecord).
+  // Slots 1..wvalid of the working board are stored (RunData::placed) under
+  // the stamps wstamp[1..wvalid]: set by the level records at the start of
+  // each placement phase and at every save and restore; the placement
+  // search fills and empties slots only above it (see LevelRecord).
   int32_t wvalid;
   // The test's set-up left a piece on the board outside the slot its entry
   // names, or one still on the class lists: the level records then save
@@ -276,7 +295,7 @@ struct TestData {
   // The packed words of the cells (wcell) are those of the working board:
   // set by a later phase whose board allows them, kept by the moves.
   bool wpacked;
-  uint64_t wstamp[kRows + 1];
+  uint32_t wstamp[kRows + 1];
 
   // scarce list: empty neighbours found scarce, filled before the order list
   int32_t nscl;                  // entries

@@ -36,10 +36,7 @@ inline int cell_class(const State& st, const CellToFill& cell) {
 // of the cell; returns the slot.
 inline int trial_place(State& st, const PassWork& w, const CellToFill& cell) {
   place_piece(st, w.ncur, cell.ix, cell.iy, st.irot);
-  const int slot = st.work.npl;
-  st.wstamp[slot] = ++st.nstamp;
-  if (st.wvalid == slot - 1) st.wvalid = slot;
-  return slot;
+  return st.work.npl;
 }
 
 // Look-ahead on the empty neighbours in order, up to the first dead one:

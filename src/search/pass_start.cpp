@@ -72,13 +72,13 @@ void border_figure_diagnostic(const State& st, Out& out, const KnownSide& known)
 namespace {
 
 // Slots 1..c that the working board and record r share, c as large as it
-// goes within n: equal stamps at slot i mean the same placement filled it,
-// and since a slot is only ever filled on top of the slots before it, the
-// slots before it are the same too; so the shared slots are a prefix and
+// goes within n: equal stamps at slot i mean the same stored slot, and
+// since a slot is only ever filled on top of the slots before it, the slots
+// before it are the same too; so the shared slots are a prefix and
 // bisection finds its end. The end is most often a few slots below n (a
 // save or restore a few levels away from the last one): a short scan down
 // from n goes first.
-int shared_slots(const uint64_t* work, const uint64_t* rec, int n) {
+int shared_slots(const uint32_t* work, const uint32_t* rec, int n) {
   const int scan_to = n > 16 ? n - 16 : 0;
   for (int s = n; s > scan_to; --s)
     if (work[s] != 0 && work[s] == rec[s]) return s;
@@ -101,13 +101,71 @@ int shared_scarce(const int32_t* iscl, int n, int c) {
   return m;
 }
 
+// Room for `need` more stored slots. A full store keeps only the slots
+// that the working board and the records of this test hold, renumbered in
+// their order (so equal stamps stay equal and different ones different);
+// the records of earlier tests are never restored and are emptied.
+void make_room(State& st, int need) {
+  if (st.nstamp + static_cast<uint32_t>(need) < static_cast<uint32_t>(kStoredSlots)) return;
+  constexpr int kWords = kStoredSlots / 64;
+  uint64_t held[kWords] = {};
+  int32_t before[kWords];  // held slots in the words before
+  auto mark = [&](uint32_t t) { held[t >> 6] |= uint64_t{1} << (t & 63); };
+  for (int s = 1; s <= st.wvalid; ++s) mark(st.wstamp[s]);
+  for (LevelRecord& r : st.lvsave) {
+    if (r.test != st.ntest) {
+      r.test = 0;
+      r.npl = 0;
+      continue;
+    }
+    for (int s = 1; s <= r.npl; ++s) mark(r.stamp[s]);
+  }
+  held[0] &= ~uint64_t{1};  // stamp 0 names no slot
+  uint32_t n = 0;
+  for (int w = 0; w < kWords; ++w) {
+    before[w] = static_cast<int32_t>(n);
+    for (uint64_t v = held[w]; v != 0; v &= v - 1) st.placed[++n] = st.placed[64 * w + __builtin_ctzll(v)];
+  }
+  auto renumber = [&](uint32_t t) {
+    const uint64_t below = held[t >> 6] & ((uint64_t{1} << (t & 63)) - 1);
+    return static_cast<uint32_t>(before[t >> 6] + bit_count(below) + 1);
+  };
+  for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = renumber(st.wstamp[s]);
+  for (LevelRecord& r : st.lvsave)
+    if (r.test == st.ntest)
+      for (int s = 1; s <= r.npl; ++s) r.stamp[s] = renumber(r.stamp[s]);
+  st.nstamp = n;
+  // the records and the board hold at most 258 * 257 + 257 slots
+  assert(st.nstamp + static_cast<uint32_t>(need) < static_cast<uint32_t>(kStoredSlots));
+}
+
+// Stores the working board's slots above wvalid (filled by the search since
+// the last save or restore, or outside the search) under new stamps.
+void store_new_slots(State& st) {
+  Board& b = st.work;
+  if (st.wvalid >= b.npl) return;
+  make_room(st, b.npl - st.wvalid);
+  for (int s = st.wvalid + 1; s <= b.npl; ++s) {
+    PlacedSlot& e = st.placed[++st.nstamp];
+    const int x = b.ixs[s], y = b.iys[s];
+    std::copy_n(&b.nz[s][1], 4, e.nz);
+    e.x = static_cast<int16_t>(x);
+    e.y = static_cast<int16_t>(y);
+    const int p = b.nboard[x][y];
+    assert(p >= 0 && p <= kRows);  // a piece, or none (a fixed slot's cell can be empty)
+    e.piece = static_cast<int16_t>(p);
+    e.islot = static_cast<int16_t>(p != 0 ? b.islot[p] : 0);
+    st.wstamp[s] = st.nstamp;
+  }
+  st.wvalid = b.npl;
+}
+
 }  // namespace
 
 void start_level_records(State& st) {
   const Config& c = st.cfg;
   const Board& b = st.work;
-  st.wvalid = b.npl < kRows ? b.npl : kRows;
-  for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = ++st.nstamp;
+  st.wvalid = 0;
   // Every piece on the board stands in the slot its entry names and is off
   // the class lists? Then the search keeps it so (it places free pieces on
   // empty cells), the entries of the pieces on the board are those of the
@@ -131,19 +189,11 @@ void save_level(State& st, int level) {
   // is at most the last step of the order list
   assert(level >= 0 && level <= kMaxOrder);
   const Board& b = st.work;
+  assert(b.npl <= kRows);
   LevelRecord& record = st.lvsave[level];
-  const int known = std::min(b.npl, st.wvalid);
-  const int c = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
-  for (int s = c + 1; s <= b.npl; ++s) {
-    record.ixs[s] = b.ixs[s];
-    record.iys[s] = b.iys[s];
-    copy_row(b.nz[s], record.nz[s]);
-    const int p = b.nboard[b.ixs[s]][b.iys[s]];
-    record.piece[s] = p;
-    assert(p >= 0 && p <= kRows);  // a piece, or none (a fixed slot's cell can be empty)
-    if (p != 0) record.islot[p] = b.islot[p];
-    record.stamp[s] = s <= known ? st.wstamp[s] : 0;
-  }
+  store_new_slots(st);
+  const int c = shared_slots(st.wstamp, record.stamp, std::min(b.npl, record.npl));
+  for (int s = c + 1; s <= b.npl; ++s) record.stamp[s] = st.wstamp[s];
   if (st.wloose) std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
   record.test = st.ntest;
   record.npl = b.npl;
@@ -152,8 +202,10 @@ void save_level(State& st, int level) {
   const int m = shared_scarce(st.iscl, std::min(st.nscl, record.nscl), c);
   record.nscl = st.nscl;
   record.jscl = st.jscl;
-  std::copy(st.iscl + m + 1, st.iscl + st.nscl + 1, record.iscl + m + 1);
-  std::copy(st.kscl + m + 1, st.kscl + st.nscl + 1, record.kscl + m + 1);
+  for (int j = m + 1; j <= st.nscl; ++j) {
+    record.iscl[j] = st.iscl[j];
+    record.kscl[j] = st.kscl[j];
+  }
 }
 
 int restore_level(State& st, Out& out, int level) {
@@ -162,7 +214,7 @@ int restore_level(State& st, Out& out, int level) {
   int restored = level > kMaxOrder ? kMaxOrder : level;
   if (restored < 0) restored = 0;
   while (restored > 0 && st.lvsave[restored].test != st.ntest) --restored;
-  LevelRecord& record = st.lvsave[restored];
+  const LevelRecord& record = st.lvsave[restored];
   Board& b = st.work;
   const int known = std::min(b.npl, st.wvalid);
   int shared = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
@@ -175,15 +227,16 @@ int restore_level(State& st, Out& out, int level) {
     for (int x = 1; x <= c.nx; ++x) std::fill_n(&b.nboard[x][1], c.ny, 0);
   }
   for (int s = shared + 1; s <= record.npl; ++s) {
-    b.ixs[s] = record.ixs[s];
-    b.iys[s] = record.iys[s];
-    copy_row(record.nz[s], b.nz[s]);
-    if (record.stamp[s] == 0) record.stamp[s] = ++st.nstamp;
-    st.wstamp[s] = record.stamp[s];
-    const int p = record.piece[s];
-    b.nboard[record.ixs[s]][record.iys[s]] = p;
-    assert(p >= 0 && p <= kRows);
-    if (p != 0) b.islot[p] = record.islot[p];
+    const uint32_t t = record.stamp[s];
+    assert(t >= 1 && t <= st.nstamp);  // every saved slot is stored
+    const PlacedSlot& e = st.placed[t];
+    b.ixs[s] = e.x;
+    b.iys[s] = e.y;
+    std::copy_n(e.nz, 4, &b.nz[s][1]);
+    st.wstamp[s] = t;
+    const int p = e.piece;
+    b.nboard[e.x][e.y] = p;
+    if (p != 0) b.islot[p] = e.islot;
   }
   // A piece on the board outside its slot may have been given a new slot
   // since the save: the entries of all pieces come back.
@@ -195,8 +248,10 @@ int restore_level(State& st, Out& out, int level) {
   const int m = shared_scarce(record.iscl, std::min(st.nscl, record.nscl), shared);
   st.nscl = record.nscl;
   st.jscl = record.jscl;
-  std::copy(record.iscl + m + 1, record.iscl + record.nscl + 1, st.iscl + m + 1);
-  std::copy(record.kscl + m + 1, record.kscl + record.nscl + 1, st.kscl + m + 1);
+  for (int j = m + 1; j <= record.nscl; ++j) {
+    st.iscl[j] = record.iscl[j];
+    st.kscl[j] = record.kscl[j];
+  }
   st.npr = restored + 1;
   if (st.npr > c.npuz) out.con(FreeLine().t("0 npr > nxmax").i(st.npr));
   return restored;
