@@ -113,8 +113,8 @@ inline int bad(const State& st, int x, int y) {
 }
 
 inline bool adjacent(int x1, int y1, int x2, int y2) {
-  int dx = x1 > x2 ? x1 - x2 : x2 - x1, dy = y1 > y2 ? y1 - y2 : y2 - y1;
-  return (dx == 0 && dy == 1) || (dy == 0 && dx == 1);
+  const int dx = x1 - x2, dy = y1 - y2;  // cells of the board: no overflow
+  return dx * dx + dy * dy == 1;
 }
 
 // Distinct mismatched sides around two adjacent cells.
@@ -200,7 +200,7 @@ namespace moves_detail {
 
 // A packed row (pack_row) turned by r quarter turns clockwise: a rotation
 // by 8 r bits.
-inline uint32_t turned(uint32_t v, int r) { return r == 0 ? v : (v << (8 * r) | v >> (32 - 8 * r)); }
+inline uint32_t turned(uint32_t v, int r) { return std::rotl(v, 8 * r); }
 
 // The turns of a row by 1, 3 and 2 tried one after another from the row as
 // it is: what it shows after 1, 1 + 2 and 1 + 2 + 3 quarter turns.
