@@ -23,7 +23,6 @@ struct FitTest {
   int32_t nfi[5];
   int8_t side[4][5];  // [rot][entry]: side of the piece that faces the entry
 
-  FitTest() = default;
   FitTest(const int32_t* fig, const int32_t* nop, int count) : n(count) {
     for (int k = 1; k <= n; ++k) {
       nfi[k] = fig[k];
@@ -95,6 +94,51 @@ inline const uint64_t* pair_fitting(const Puzzle& pz, int f, int a, int g, int b
   if (static_cast<unsigned>(f) > kMaxFigure || static_cast<unsigned>(g) > kMaxFigure) return nullptr;
   const int d = (b - a) & 3;
   return d == 3 ? pz.pairs[0][g][f] : pz.pairs[d - 1][f][g];
+}
+
+// Smallest rotation in which a piece with sides z fits the N entries
+// (figure nfi[k] on the cell's side nop[k], k = 1..N), -1 for none.
+template <int N>
+inline int first_fitting_rotation(const int32_t* z, const int32_t* nfi, const int32_t* nop) {
+  for (int rot = 0; rot < 4; ++rot) {
+    bool fits = true;
+    for (int k = 1; k <= N; ++k) fits = fits && z[turned_side(nop[k], rot)] == nfi[k];
+    if (fits) return rot;
+  }
+  return -1;
+}
+
+// The members of `among` that fit the N >= 2 entries in some rotation
+// (the set FitTest::fitting gives), into `out`, and their number; only
+// while figures_in_range, the entries on different sides of the cell. A
+// piece that fits them all fits entry 1 with each other entry, so the
+// pair sets of those hold it; the few members of their intersection are
+// then tested one by one.
+template <int N>
+inline int fitting_by_pairs(const Puzzle& pz, const int32_t* nfi, const int32_t* nop, const PieceSet among,
+                            PieceSet out) {
+  const uint64_t* pair[N];
+  for (int k = 2; k <= N; ++k) {
+    pair[k - 2] = pair_fitting(pz, nfi[1], nop[1], nfi[k], nop[k]);
+    if (pair[k - 2] == nullptr) {
+      std::fill_n(out, kPieceWords, uint64_t{0});
+      return 0;
+    }
+  }
+  int count = 0;
+  for (int w = 0; w < kPieceWords; ++w) {
+    uint64_t v = among[w];
+    for (int k = 0; k < N - 1; ++k) v &= pair[k][w];
+    if (N > 2) {
+      for (uint64_t u = v; u != 0; u &= u - 1) {
+        const int bit = __builtin_ctzll(u);
+        if (first_fitting_rotation<N>(pz.nzp[64 * w + bit], nfi, nop) < 0) v &= ~(uint64_t{1} << bit);
+      }
+    }
+    out[w] = v;
+    for (uint64_t u = v; u != 0; u &= u - 1) ++count;
+  }
+  return count;
 }
 
 }  // namespace vq

@@ -98,9 +98,14 @@ NeighbourVerdict look_ahead_by_fit_test(const State& st, const NeighbourNeeds& n
   int32_t nfi[5];
   std::copy_n(need.nfi + 2, need.n - 1, nfi + 2);
   nfi[1] = f;
-  const FitTest fit(nfi, need.nop, need.n);
   PieceSet members, fitting;
   class_set(st, need.cls < 0 ? f : need.cls, members);
+  if (st.figures_in_range && need.n >= 3) {
+    const int n = need.n == 3 ? fitting_by_pairs<3>(st, nfi, need.nop, members, fitting)
+                              : fitting_by_pairs<4>(st, nfi, need.nop, members, fitting);
+    return neighbour_verdict(st.cfg, n);
+  }
+  const FitTest fit(nfi, need.nop, need.n);
   fit.fitting(st, members, fitting);
   return neighbour_verdict(st.cfg, set_count_upto(fitting, scarce_limit(st.cfg)));
 }

@@ -1,5 +1,6 @@
 #include "search/pass.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "base/random.h"
@@ -94,39 +95,23 @@ inline void drop_candidate(PassWork& w) {
   assert(w.ncand == set_count_upto(w.cand, kRows));
 }
 
-// Smallest rotation in which a piece with sides z fits the entries
-// 1..known of the cell, -1 for none.
-template <int Known>
-inline int first_rotation(const int32_t* z, const CellToFill& cell) {
-  for (int rot = 0; rot < 4; ++rot) {
-    bool fits = true;
-    for (int k = 1; k <= Known; ++k) fits = fits && z[turned_side(cell.nop[k], rot)] == cell.nfi[k];
-    if (fits) return rot;
-  }
-  return -1;
-}
-
 // The candidates of a cell with Known entries, the members of its class
-// that fit them in some rotation, and their number (a few: counted bit by
-// bit).
+// that fit them in some rotation, and their number.
 template <int Known>
 inline int candidates(const State& st, const CellToFill& cell, PieceSet out) {
-  const int ic = cell_class(st, cell);
-  if (Known == 2 && st.figures_in_range && cell.nop[1] != cell.nop[2]) {
-    const uint64_t* pair = pair_fitting(st, cell.nfi[1], cell.nop[1], cell.nfi[2], cell.nop[2]);
-    if (pair == nullptr) return 0;
-    int n = 0;
-    for (int w = 0; w < kPieceWords; ++w) {
-      const uint64_t v = pair[w] & st.lbits[ic][w] & ~st.wtaken[w];
-      out[w] = v;
-      for (uint64_t u = v; u != 0; u &= u - 1) ++n;
-    }
-    return n;
-  }
   PieceSet members;
-  class_set(st, ic, members);
-  FitTest(cell.nfi, cell.nop, Known).fitting(st, members, out);
-  return static_cast<int>(set_count_upto(out, kRows));
+  class_set(st, cell_class(st, cell), members);
+  if (!st.figures_in_range) {
+    FitTest(cell.nfi, cell.nop, Known).fitting(st, members, out);
+    return static_cast<int>(set_count_upto(out, kRows));
+  }
+  const int n = fitting_by_pairs<Known>(st, cell.nfi, cell.nop, members, out);
+#ifndef NDEBUG
+  PieceSet plain;
+  FitTest(cell.nfi, cell.nop, Known).fitting(st, members, plain);
+  assert(std::equal(plain, plain + kPieceWords, out));
+#endif
+  return n;
 }
 
 template <int Known>
@@ -140,7 +125,7 @@ int pass_with_known_sides(State& st, Out& out, const CellToFill& cell) {
   }
   w.ncur = set_member(w.cand, random_index(st, w.ncand));
   for (;;) {
-    const int irot = first_rotation<Known>(st.nzp[w.ncur], cell);
+    const int irot = first_fitting_rotation<Known>(st.nzp[w.ncur], cell.nfi, cell.nop);
     assert(irot >= 0);  // every candidate fits in some rotation
     if (try_piece(st, out, w, cell, irot, cell.nempty == 0 || w.ncand == 1)) return w.nrej;
     if (w.nrej >= w.ncand) {
