@@ -263,7 +263,7 @@ TEST(ImportFiles, DefaultsFollowTheSizeClass) {
       {"8x8", "1 0 2", "1.0 1e6 1", "51", "3 2"},      // up to 64 pieces: limref 80 %
       {"9x9", "1 0 2", "1.0 1e7 0", "65", "6 4"},      // 65..144 pieces: limref 80 %
       {"12x12", "1 0 2", "1.0 1e7 0", "115", "6 4"},
-      {"16x16", "1 0 0", "1.0 1e5 0", "179", "3 2"},   // more: limref 70 %
+      {"16x16", "1 0 0", "1.0 1e6 0", "179", "3 2"},   // more: limref 70 %
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);

@@ -151,7 +151,7 @@ ConfigValues default_config(const Puzzle& p, const std::string& title) {
   static constexpr SizeClass kClasses[] = {
       {64, "2", "1e6", "1", 80, "3", "2"},
       {144, "2", "1e7", "0", 80, "6", "4"},
-      {kMaxSide * kMaxSide, "0", "1e5", "0", 70, "3", "2"},
+      {kMaxSide * kMaxSide, "0", "1e6", "0", 70, "3", "2"},
   };
   const SizeClass* sc = kClasses;
   while (npuz > sc->max_pieces && sc + 1 != std::end(kClasses)) ++sc;
