@@ -131,16 +131,20 @@ struct EdgeCounts {
 };
 
 // The contents of one slot as the placement search holds it: its cell, the
-// figures it shows on board sides 1..4, the piece in its cell (0 = none)
-// and that piece's slot entry. The slots of the working board are stored
-// once, at the first save of a level that holds them, under the stamp that
-// names them (RunData::placed); every level record that holds the slot
-// names it by that stamp.
+// figures it shows on board sides 1..4, the piece in its cell (0 = none),
+// that piece's slot entry and the scarce entries its placement appended
+// (their slot is this one), and the stored slot before it. The slots of
+// the working board are stored once, at the first save of a level that
+// holds them, under the stamp that names them (RunData::placed); a level
+// record names its last slot, and the slots below follow by `below`.
 struct PlacedSlot {
-  int32_t nz[4];       // figure on board sides 1..4 (Board::nz[s][1..4])
-  int16_t x, y;        // the cell (Board::ixs, iys)
-  int16_t piece;       // piece in the cell
-  int16_t islot;       // slot entry of that piece
+  int32_t nz[4];         // figure on board sides 1..4 (Board::nz[s][1..4])
+  uint32_t below;        // stamp of slot s - 1 under this one, 0 for slot 1
+  int16_t x, y;          // the cell (Board::ixs, iys)
+  int16_t piece;         // piece in the cell
+  int16_t islot;         // slot entry of that piece
+  int8_t nscarce;        // scarce entries of this slot (0..3)
+  int8_t kscarce[3];     // their sides (TestData::kscl)
 };
 // Slots the store holds: more than the slots all level records and the
 // working board can hold at once (258 * 257 + 257), so that a compaction of
@@ -149,22 +153,21 @@ inline constexpr int kStoredSlots = 3 * 32768;
 
 // One saved search level (level 0 holds the set-up state of the test): the
 // live working state as it was saved, restored by a backtrack to the level.
-// Slots are kept as the stamps of their stored contents (PlacedSlot); the
-// cells follow from the slots. The slot entries of the pieces off the board
-// are kept only in a test whose set-up left a piece on the board outside
-// its slot (TestData::wloose). Equal stamps at slot s mean equal slots
-// 1..s, so a save or a restore copies only the slots after the ones both
-// sides share (search/pass_start.cpp).
+// Its slots are stored slots (RunData::placed): the record names the last
+// one, each names the one below it; the cells and the scarce entries
+// follow from the slots. The slot entries of the pieces off the board are
+// kept only in a test whose set-up left a piece on the board outside its
+// slot (TestData::wloose). Equal stamps at slot s mean equal slots 1..s, so
+// a restore copies only the slots after the ones both sides share
+// (search/pass_start.cpp).
 struct LevelRecord {
   int32_t test;                 // test in which the record was last saved, 0 = never
   int32_t npl;                  // slots in use
+  uint32_t top;                 // stamp of slot npl (0 when npl is 0)
   int32_t nscore;               // running score
-  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), with wloose only
-  uint32_t stamp[kRows + 1];    // stored contents of slot s (RunData::placed)
   PieceSet taken;               // pieces taken off the class lists
   int32_t nscl, jscl;           // the scarce list: length and next entry
-  int32_t iscl[kScarceCap + 1]; // slot of scarce entry j
-  int32_t kscl[kScarceCap + 1]; // side of scarce entry j
+  int32_t islot[kRows + 1];     // slot of piece p (Board::islot), with wloose only
 };
 
 // Everything one move of the later phases changed, as it was before the
@@ -267,9 +270,9 @@ struct RunData {
   // a test whose placement adds nothing works on the one kept from before.
   Board best;
   LevelRecord lvsave[kMaxOrder + 1];  // saved search levels 0..257, stamped with their test
-  // The stored slot contents of the level records and the working board:
+  // The stored slots of the level records and the working board:
   // placed[1..nstamp] in use (stamp = index). A full store is compacted
-  // (search/pass_start.cpp): the stamps still held are renumbered in order
+  // (search/pass_start.cpp): the slots still held are renumbered in order
   // and the records of earlier tests, never restored, are emptied.
   PlacedSlot placed[kStoredSlots];
   uint32_t nstamp;
@@ -284,7 +287,8 @@ struct TestData {
   // them (those on the working board), in order; see board/board.h.
   PieceSet wtaken;
   // Slots 1..wvalid of the working board are stored (RunData::placed) under
-  // the stamps wstamp[1..wvalid]: set by the level records at the start of
+  // the stamps wstamp[1..wvalid], each stored on top of the one before it
+  // (PlacedSlot::below): set by the level records at the start of
   // each placement phase and at every save and restore; the placement
   // search fills and empties slots only above it (see LevelRecord).
   int32_t wvalid;

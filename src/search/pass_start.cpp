@@ -71,76 +71,54 @@ void border_figure_diagnostic(const State& st, Out& out, const KnownSide& known)
 
 namespace {
 
-// Slots 1..c that the working board and record r share, c as large as it
-// goes within n: equal stamps at slot i mean the same stored slot, and
-// since a slot is only ever filled on top of the slots before it, the slots
-// before it are the same too; so the shared slots are a prefix and
-// bisection finds its end. The end is most often a few slots below n (a
-// save or restore a few levels away from the last one): a short scan down
-// from n goes first.
-int shared_slots(const uint32_t* work, const uint32_t* rec, int n) {
-  const int scan_to = n > 16 ? n - 16 : 0;
-  for (int s = n; s > scan_to; --s)
-    if (work[s] != 0 && work[s] == rec[s]) return s;
-  int lo = 0, hi = scan_to;
-  while (lo < hi) {
-    const int mid = (lo + hi + 1) / 2;
-    if (work[mid] != 0 && work[mid] == rec[mid]) lo = mid; else hi = mid - 1;
-  }
-  return lo;
-}
-
-// Scarce entries 1..m that the working state and a record share when they
-// share slots 1..c: an entry is appended by the placement of slot iscl, and
-// a state's entries are those of its slots' placements in slot order, so
-// the entries of the shared placements (iscl <= c) come first and are the
-// same on both sides. `iscl` is either side's list, n the shorter length.
-int shared_scarce(const int32_t* iscl, int n, int c) {
-  int m = n;
-  while (m > 0 && iscl[m] > c) --m;
-  return m;
-}
-
 // Room for `need` more stored slots. A full store keeps only the slots
 // that the working board and the records of this test hold, renumbered in
-// their order (so equal stamps stay equal and different ones different);
-// the records of earlier tests are never restored and are emptied.
+// their order (so equal stamps stay equal, different ones different, and a
+// slot's stamp stays above the one below it); the records of earlier tests
+// are never restored and are emptied.
 void make_room(State& st, int need) {
   if (st.nstamp + static_cast<uint32_t>(need) < static_cast<uint32_t>(kStoredSlots)) return;
   constexpr int kWords = kStoredSlots / 64;
   uint64_t held[kWords] = {};
   int32_t before[kWords];  // held slots in the words before
-  auto mark = [&](uint32_t t) { held[t >> 6] |= uint64_t{1} << (t & 63); };
-  for (int s = 1; s <= st.wvalid; ++s) mark(st.wstamp[s]);
+  auto is_held = [&](uint32_t t) { return (held[t >> 6] >> (t & 63) & 1) != 0; };
+  auto hold = [&](uint32_t t) { held[t >> 6] |= uint64_t{1} << (t & 63); };
+  for (int s = 1; s <= st.wvalid; ++s) hold(st.wstamp[s]);
   for (LevelRecord& r : st.lvsave) {
     if (r.test != st.ntest) {
       r.test = 0;
       r.npl = 0;
+      r.top = 0;
       continue;
     }
-    for (int s = 1; s <= r.npl; ++s) mark(r.stamp[s]);
+    for (uint32_t t = r.top; t != 0 && !is_held(t); t = st.placed[t].below) hold(t);
   }
-  held[0] &= ~uint64_t{1};  // stamp 0 names no slot
+  auto renumber = [&](uint32_t t) -> uint32_t {
+    if (t == 0) return 0;
+    const uint64_t lower = held[t >> 6] & ((uint64_t{1} << (t & 63)) - 1);
+    return static_cast<uint32_t>(before[t >> 6] + bit_count(lower) + 1);
+  };
   uint32_t n = 0;
   for (int w = 0; w < kWords; ++w) {
     before[w] = static_cast<int32_t>(n);
-    for (uint64_t v = held[w]; v != 0; v &= v - 1) st.placed[++n] = st.placed[64 * w + __builtin_ctzll(v)];
+    for (uint64_t v = held[w]; v != 0; v &= v - 1) {
+      PlacedSlot& e = st.placed[++n];
+      e = st.placed[64 * w + __builtin_ctzll(v)];
+      e.below = renumber(e.below);  // a lower stamp: its word is counted
+    }
   }
-  auto renumber = [&](uint32_t t) {
-    const uint64_t below = held[t >> 6] & ((uint64_t{1} << (t & 63)) - 1);
-    return static_cast<uint32_t>(before[t >> 6] + bit_count(below) + 1);
-  };
   for (int s = 1; s <= st.wvalid; ++s) st.wstamp[s] = renumber(st.wstamp[s]);
   for (LevelRecord& r : st.lvsave)
-    if (r.test == st.ntest)
-      for (int s = 1; s <= r.npl; ++s) r.stamp[s] = renumber(r.stamp[s]);
+    if (r.test == st.ntest) r.top = renumber(r.top);
   st.nstamp = n;
   // the records and the board hold at most 258 * 257 + 257 slots
   assert(st.nstamp + static_cast<uint32_t>(need) < static_cast<uint32_t>(kStoredSlots));
 }
 
 // Stores the working board's slots above wvalid (filled by the search since
-// the last save or restore, or outside the search) under new stamps.
+// the last save or restore, or outside the search) under new stamps, with
+// their scarce entries: those after the entries of slots 1..wvalid, as a
+// state's entries are those of its slots' placements in slot order.
 void store_new_slots(State& st) {
   Board& b = st.work;
   if (st.wvalid >= b.npl) return;
@@ -148,14 +126,25 @@ void store_new_slots(State& st) {
   for (int s = st.wvalid + 1; s <= b.npl; ++s) {
     PlacedSlot& e = st.placed[++st.nstamp];
     const int x = b.ixs[s], y = b.iys[s];
-    std::copy_n(&b.nz[s][1], 4, e.nz);
+    for (int k = 0; k < 4; ++k) e.nz[k] = b.nz[s][k + 1];
+    e.below = s > 1 ? st.wstamp[s - 1] : 0;
     e.x = static_cast<int16_t>(x);
     e.y = static_cast<int16_t>(y);
     const int p = b.nboard[x][y];
     assert(p >= 0 && p <= kRows);  // a piece, or none (a fixed slot's cell can be empty)
     e.piece = static_cast<int16_t>(p);
     e.islot = static_cast<int16_t>(p != 0 ? b.islot[p] : 0);
+    e.nscarce = 0;
     st.wstamp[s] = st.nstamp;
+  }
+  int j = st.nscl;
+  while (j > 0 && st.iscl[j] > st.wvalid) --j;
+  for (++j; j <= st.nscl; ++j) {
+    const int s = st.iscl[j];
+    assert(s <= b.npl);
+    PlacedSlot& e = st.placed[st.wstamp[s]];
+    assert(e.nscarce < 3);  // one entry per empty neighbour of the cell
+    e.kscarce[e.nscarce++] = static_cast<int8_t>(st.kscl[j]);
   }
   st.wvalid = b.npl;
 }
@@ -189,23 +178,17 @@ void save_level(State& st, int level) {
   // is at most the last step of the order list
   assert(level >= 0 && level <= kMaxOrder);
   const Board& b = st.work;
-  assert(b.npl <= kRows);
+  assert(b.npl >= 0 && b.npl <= kRows);
   LevelRecord& record = st.lvsave[level];
   store_new_slots(st);
-  const int c = shared_slots(st.wstamp, record.stamp, std::min(b.npl, record.npl));
-  for (int s = c + 1; s <= b.npl; ++s) record.stamp[s] = st.wstamp[s];
   if (st.wloose) std::copy_n(b.islot + 1, st.cfg.npuz, record.islot + 1);
   record.test = st.ntest;
   record.npl = b.npl;
+  record.top = b.npl > 0 ? st.wstamp[b.npl] : 0;
   record.nscore = st.nscore;
   std::copy_n(st.wtaken, kPieceWords, record.taken);
-  const int m = shared_scarce(st.iscl, std::min(st.nscl, record.nscl), c);
   record.nscl = st.nscl;
   record.jscl = st.jscl;
-  for (int j = m + 1; j <= st.nscl; ++j) {
-    record.iscl[j] = st.iscl[j];
-    record.kscl[j] = st.kscl[j];
-  }
 }
 
 int restore_level(State& st, Out& out, int level) {
@@ -216,28 +199,44 @@ int restore_level(State& st, Out& out, int level) {
   while (restored > 0 && st.lvsave[restored].test != st.ntest) --restored;
   const LevelRecord& record = st.lvsave[restored];
   Board& b = st.work;
-  const int known = std::min(b.npl, st.wvalid);
-  int shared = shared_slots(st.wstamp, record.stamp, std::min(known, record.npl));
+  // Slots filled outside the search are not stored: then all slots anew.
+  const int known = st.wvalid >= b.npl ? b.npl : 0;
+  // The record's slots from the top down to the first one the working board
+  // shares: equal stamps at slot s mean equal slots 1..s.
+  uint32_t path[kRows + 1];
+  int shared = record.npl;
+  for (uint32_t t = record.top; shared > 0 && !(shared <= known && st.wstamp[shared] == t); --shared) {
+    path[shared] = t;
+    t = st.placed[t].below;
+  }
   if (known == b.npl) {
     // empty the cells of the working board's own slots after the shared ones
     for (int s = b.npl; s > shared; --s) b.nboard[b.ixs[s]][b.iys[s]] = 0;
   } else {
-    // slots filled outside the search: all cells anew
-    shared = 0;
     for (int x = 1; x <= c.nx; ++x) std::fill_n(&b.nboard[x][1], c.ny, 0);
   }
+  // the scarce entries of the shared slots stay, those of the record's
+  // other slots follow them
+  int m = std::min(st.nscl, record.nscl);
+  while (m > 0 && st.iscl[m] > shared) --m;
   for (int s = shared + 1; s <= record.npl; ++s) {
-    const uint32_t t = record.stamp[s];
+    const uint32_t t = path[s];
     assert(t >= 1 && t <= st.nstamp);  // every saved slot is stored
     const PlacedSlot& e = st.placed[t];
     b.ixs[s] = e.x;
     b.iys[s] = e.y;
-    std::copy_n(e.nz, 4, &b.nz[s][1]);
+    for (int k = 0; k < 4; ++k) b.nz[s][k + 1] = e.nz[k];
     st.wstamp[s] = t;
     const int p = e.piece;
     b.nboard[e.x][e.y] = p;
     if (p != 0) b.islot[p] = e.islot;
+    for (int k = 0; k < e.nscarce; ++k) {
+      ++m;
+      st.iscl[m] = s;
+      st.kscl[m] = e.kscarce[k];
+    }
   }
+  assert(m == record.nscl);
   // A piece on the board outside its slot may have been given a new slot
   // since the save: the entries of all pieces come back.
   if (st.wloose) std::copy_n(record.islot + 1, c.npuz, b.islot + 1);
@@ -245,13 +244,8 @@ int restore_level(State& st, Out& out, int level) {
   st.wvalid = record.npl;
   b.npl = record.npl;
   st.nscore = record.nscore;
-  const int m = shared_scarce(record.iscl, std::min(st.nscl, record.nscl), shared);
   st.nscl = record.nscl;
   st.jscl = record.jscl;
-  for (int j = m + 1; j <= record.nscl; ++j) {
-    st.iscl[j] = record.iscl[j];
-    st.kscl[j] = record.kscl[j];
-  }
   st.npr = restored + 1;
   if (st.npr > c.npuz) out.con(FreeLine().t("0 npr > nxmax").i(st.npr));
   return restored;

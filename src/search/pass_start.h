@@ -8,14 +8,15 @@
 
 namespace vq {
 
-// Start of the level records of a test: the slots of the set-up get their
-// stamps, and wloose tells whether the set-up left a piece on the board
-// outside its slot or on the class lists (the records then keep the slot
-// entries of all pieces).
+// Start of the level records of a test: no slot of the set-up is stored yet
+// (the save of level 0 stores them), and wloose tells whether the set-up
+// left a piece on the board outside its slot or on the class lists (the
+// records then keep the slot entries of all pieces).
 void start_level_records(State& st);
 
-// Copies the live working state into level record L (0..257), stamped with
-// the current test. Levels above 257 have no record.
+// Saves the live working state as level record L (0..257), stamped with
+// the current test: the slots not stored yet are stored (RunData::placed),
+// the record names the last one. Levels above 257 have no record.
 void save_level(State& st, int level);
 
 // Restores level L, or, when L was not saved in the current test, the
