@@ -25,6 +25,15 @@ struct MovesTest : ::testing::Test {
     r[3] = a3;
     r[4] = a4;
   }
+  // The solved board of make_solved(nx, ny, board_seed, nfig) with every
+  // row turned at random from generator state `seed`; half the moves of
+  // inner cells are swaps.
+  void make_turned_solved(int nx, int ny, uint32_t board_seed, int nfig, int32_t seed) {
+    make_solved(st, nx, ny, board_seed, nfig);
+    st.iseed = seed;
+    st.cfg.pperm = 0.5f;
+    for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  }
   std::vector<int> row(int x, int y) {
     const int32_t* r = b.nz[slot(x, y)];
     return {r[1], r[2], r[3], r[4]};
@@ -135,11 +144,7 @@ TEST_F(MovesTest, InnerSwapKeepsOrientationsThenSearchesBestOnes) {
 // Many moves of every kind, each undone at once, leave the board exactly as
 // it was; kept moves change the matched count by before - after.
 TEST_F(MovesTest, UndoRestoresExactlyAndScoreFollowsBeforeMinusAfter) {
-  make_solved(st, 6, 5, 11, 3);
-  st.iseed = 12345;
-  st.cfg.pperm = 0.5f;
-  // scramble: random rotations of every row
-  for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  make_turned_solved(6, 5, 11, 3, 12345);
   int32_t matched, mism;
   count_edges(st, b, matched, mism);
   int nscore = matched;
@@ -172,10 +177,7 @@ TEST_F(MovesTest, UndoRestoresExactlyAndScoreFollowsBeforeMinusAfter) {
 // board they cannot describe (a piece twice, an empty cell, two slots on
 // one cell) keeps the plain counts.
 TEST_F(MovesTest, PackedCellWordsFollowEveryMoveAndUndo) {
-  make_solved(st, 7, 6, 5, 4);
-  st.iseed = 777;
-  st.cfg.pperm = 0.5f;
-  for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  make_turned_solved(7, 6, 5, 4, 777);
   const PackedCells packed(st);
   ASSERT_TRUE(st.wpacked);
   ASSERT_TRUE(packed_cells_match(st));
@@ -210,10 +212,7 @@ TEST_F(MovesTest, PackedCellWordsFollowEveryMoveAndUndo) {
 // the words as they were, carried out it gives the board, count and undo
 // record of the move itself (the twin on a copy of the state).
 TEST_F(MovesTest, TriedMovesRevertOrCommitAsTheMoveItself) {
-  make_solved(st, 6, 7, 3, 4);
-  st.iseed = 4321;
-  st.cfg.pperm = 0.5f;
-  for (int s = 1; s <= b.npl; ++s) turn_row(b.nz[s], b.nz[s], random_index(st, 4) - 1);
+  make_turned_solved(6, 7, 3, 4, 4321);
   const PackedCells packed(st);
   ASSERT_TRUE(st.wpacked);
   StatePtr twin_holder = make_state();

@@ -136,7 +136,7 @@ inline int fitting_by_pairs(const Puzzle& pz, const int32_t* nfi, const int32_t*
       }
     }
     out[w] = v;
-    for (uint64_t u = v; u != 0; u &= u - 1) ++count;
+    count += bit_count(v);
   }
   return count;
 }
